@@ -1,0 +1,41 @@
+# Helpers shared by every subsystem's CMakeLists.
+
+function(nearmiss_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# nearmiss_library(NAME <name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
+# Defines nearmiss_<name> with the alias nearmiss::<name>; headers are included as "platform/core/x.h" etc.
+function(nearmiss_library)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  add_library(nearmiss_${ARG_NAME} STATIC ${ARG_SOURCES})
+  add_library(nearmiss::${ARG_NAME} ALIAS nearmiss_${ARG_NAME})
+  target_include_directories(nearmiss_${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(nearmiss_${ARG_NAME} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  nearmiss_warnings(nearmiss_${ARG_NAME})
+endfunction()
+
+# nearmiss_test(NAME <binary> SOURCES ... DEPENDS ... [TIMEOUT seconds] [LABELS ...])
+# One GoogleTest binary per subsystem, registered with ctest as one test.
+function(nearmiss_test)
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${ARG_NAME} PRIVATE NEARMISS_CONTENT_DIR="${NEARMISS_CONTENT_DIR}")
+  nearmiss_warnings(${ARG_NAME})
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
+  set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+endfunction()
+
+# nearmiss_bench(NAME <binary> SOURCES ... DEPENDS ...)
+function(nearmiss_bench)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+  target_compile_definitions(${ARG_NAME} PRIVATE NEARMISS_CONTENT_DIR="${NEARMISS_CONTENT_DIR}")
+  nearmiss_warnings(${ARG_NAME})
+endfunction()

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds one build tree. Usage: scripts/build.sh [normal|sanitize|fuzz]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+flavour=${1:-normal}
+jobs=$(nproc)
+case "$flavour" in
+  normal)   dir=build;      args=() ;;
+  sanitize) dir=build-asan; args=(-DNEARMISS_SANITIZE=ON -DNEARMISS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  fuzz)     dir=build-fuzz; args=(-DNEARMISS_BUILD_FUZZ=ON -DNEARMISS_BUILD_TESTS=OFF -DNEARMISS_BUILD_BENCH=OFF
+                                  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  *) echo "usage: scripts/build.sh [normal|sanitize|fuzz]" >&2; exit 2 ;;
+esac
+
+cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
+cmake --build "$dir" -j "$jobs"

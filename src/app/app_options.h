@@ -1,0 +1,23 @@
+#pragma once
+// Options every subcommand shares, and where the installation's files live.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace nm::app {
+
+struct AppOptions {
+  std::optional<std::uint32_t> seed;  // empty: seed from the clock
+  std::string dataDir;                // empty: NEARMISS_DATA_DIR, else the XDG default
+};
+
+// The folder of the installation's stored settings: --data-dir, else $NEARMISS_DATA_DIR, else
+// $XDG_DATA_HOME/nearmiss, else ~/.local/share/nearmiss. Not created here.
+std::filesystem::path resolveDataDir(const AppOptions& options);
+
+// The folder of the game's content (JSON under data/): $NEARMISS_CONTENT_DIR, else the source tree's.
+std::filesystem::path contentDir();
+
+}  // namespace nm::app

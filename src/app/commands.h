@@ -1,0 +1,14 @@
+#pragma once
+// Each subcommand registers itself on the top-level app. A command that fails throws CLI::RuntimeError
+// with its exit code after printing a clear message.
+
+#include <CLI/CLI.hpp>
+
+#include "app_options.h"
+
+namespace nm::app {
+
+void addPrefsCommand(CLI::App& app, const AppOptions& options);
+void addServerCommand(CLI::App& app, const AppOptions& options);
+
+}  // namespace nm::app

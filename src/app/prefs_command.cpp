@@ -1,0 +1,7 @@
+#include "commands.h"
+
+namespace nm::app {
+
+void addPrefsCommand(CLI::App&, const AppOptions&) {}
+
+}  // namespace nm::app
