@@ -39,3 +39,13 @@ function(nearmiss_bench)
   target_compile_definitions(${ARG_NAME} PRIVATE NEARMISS_CONTENT_DIR="${NEARMISS_CONTENT_DIR}")
   nearmiss_warnings(${ARG_NAME})
 endfunction()
+
+# nearmiss_fuzz(NAME <nearmiss_fuzz_x> SOURCES ... DEPENDS ...): a libFuzzer target; its seed and
+# regression corpus lives in the folder's corpus/ and scripts/fuzz.sh runs it for a bounded time.
+function(nearmiss_fuzz)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS})
+  target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+  nearmiss_warnings(${ARG_NAME})
+endfunction()

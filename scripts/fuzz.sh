@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets and runs each for a bounded time over its corpus (fuzz/<name>/corpus).
+# Usage: scripts/fuzz.sh [seconds per target, default 60]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+scripts/install-deps.sh
+scripts/build.sh fuzz
+status=0
+for target in build-fuzz/fuzz/*/nearmiss_fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$(dirname "$target")")
+  corpus=fuzz/$name/corpus
+  work=$(mktemp -d)
+  echo "== fuzzing $name for ${seconds}s"
+  # New inputs go to a scratch folder so the checked-in corpus stays as committed; crashes land in fuzz/<name>/.
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="fuzz/$name/" "$work" "$corpus" 2>"$work.log"; then
+    tail -n 40 "$work.log"
+    status=1
+  else
+    grep -E 'stat::number_of_executed_units' "$work.log" || true
+  fi
+  rm -rf "$work" "$work.log"
+done
+exit $status
