@@ -170,7 +170,7 @@ void Engine::endOfFrame() {
 }
 
 void Engine::purgeDead() {
-  std::erase_if(routines_, [this](RoutineEntry& r) {
+  std::erase_if(routines_, [](RoutineEntry& r) {
     if (!r.stopped) return false;
     r.handle.destroy();
     return true;
