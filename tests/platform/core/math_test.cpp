@@ -174,7 +174,8 @@ TEST(Quaternion, EulerAppliesZThenXThenY) {
 
   const std::vector<Vector3> angles = {{30, 45, 60}, {-70, 10, 200}, {15, 300, -45}};
   for (Vector3 a : angles) {
-    const Quaternion separate = Quaternion::angleAxis(a.y, Vector3::up()) * Quaternion::angleAxis(a.x, Vector3::right()) *
+    const Quaternion separate = Quaternion::angleAxis(a.y, Vector3::up()) *
+                                Quaternion::angleAxis(a.x, Vector3::right()) *
                                 Quaternion::angleAxis(a.z, Vector3::forward());
     EXPECT_EQ(Quaternion::euler(a), separate);
     const Vector3 v{0.3f, -1.2f, 2.0f};
@@ -286,8 +287,8 @@ TEST(Quaternion, LerpAndSlerp) {
     EXPECT_EQ(c.actual, c.expected) << c.what;
     EXPECT_NEAR(Quaternion::dot(c.actual, c.actual), 1.0f, 1e-5f) << c.what;
   }
-  // Normalised lerp is not uniform in angle: a quarter of a 90-degree turn overshoots 22.5 degrees.
-  EXPECT_GT(Quaternion::angle(a, Quaternion::lerp(a, b, 0.25f)), 22.6f);
+  // Normalised lerp is not uniform in angle: a quarter of a 90-degree turn falls short of 22.5 degrees.
+  EXPECT_NEAR(Quaternion::angle(a, Quaternion::lerp(a, b, 0.25f)), 21.6f, 0.05f);
   // The flip keeps the result in a's hemisphere.
   EXPECT_GT(Quaternion::lerp(a, flipped, 0.5f).w, 0.0f);
 }
