@@ -10,4 +10,5 @@ dir=build
 [ "$flavour" = sanitize ] && dir=build-asan
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+# The loopback load test has its own script (scripts/load-test.sh).
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE load

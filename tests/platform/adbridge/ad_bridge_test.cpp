@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/adbridge/ad_bridge_system.h"
 #include "platform/core/log.h"
 
 namespace nm {
@@ -99,6 +100,24 @@ TEST(AdBridge, CallbacksNeverReenterAndFaultsStayContained) {
   EXPECT_TRUE(cap.containsError("\"BuyAdFree\" failed: boom"));
   bridge.service();
   EXPECT_EQ(order, (std::vector<std::string>{"coin", "pack", "token"}));
+}
+
+}  // namespace
+}  // namespace nm
+
+namespace nm {
+namespace {
+
+TEST(AdBridgeSystem, TheFrameLoopDeliversRewardsOnceFromTheEnginesBridge) {
+  Engine engine;
+  AdBridge& bridge = AdBridgeSystem::of(engine);
+  EXPECT_EQ(&bridge, &AdBridgeSystem::of(engine));
+  int granted = 0;
+  bridge.startRewarded("PlayerBuyCars", [&granted] { ++granted; }, "2-BMW-1.18(Clone)");
+  EXPECT_EQ(granted, 0);
+  engine.step(0.02f);
+  engine.step(0.02f);
+  EXPECT_EQ(granted, 1);
 }
 
 }  // namespace
