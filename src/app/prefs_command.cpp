@@ -1,7 +1,221 @@
+// nearmiss prefs: list, read, write and reset the installation's stored settings.
+
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
 #include "commands.h"
+#include "foundation/prefs_keys.h"
+#include "foundation/stored_value_codec.h"
+#include "platform/settings/installation_settings.h"
+#include "platform/settings/prefs.h"
 
 namespace nm::app {
+namespace {
 
-void addPrefsCommand(CLI::App&, const AppOptions&) {}
+struct PrefsArgs {
+  std::string key;
+  std::int32_t intValue = 0;
+  float floatValue = 0.0f;
+  std::string stringValue;
+  bool boolValue = false;
+  std::string colorText;
+  bool yes = false;
+  CLI::Option* intOption = nullptr;
+  CLI::Option* floatOption = nullptr;
+  CLI::Option* stringOption = nullptr;
+  CLI::Option* boolOption = nullptr;
+  CLI::Option* colorOption = nullptr;
+};
+
+[[noreturn]] void failCommand(std::string_view message, int exitCode = 1) {
+  std::cerr << "nearmiss prefs: " << message << '\n';
+  throw CLI::RuntimeError(exitCode);
+}
+
+// Keys and texts are arbitrary: control characters are shown escaped so a value cannot drive the terminal
+// or split a line.
+std::string escaped(std::string_view text, bool quoted) {
+  std::string out;
+  if (quoted) out += '"';
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\' || (quoted && c == '"')) {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  if (quoted) out += '"';
+  return out;
+}
+
+std::string floatText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::optional<float> parseFloat(std::string_view text) {
+  float value = 0.0f;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<Color> parseColor(std::string_view text) {
+  float channels[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = text.find(',');
+    if ((comma == std::string_view::npos) != (i == 3)) return std::nullopt;
+    const auto channel = parseFloat(text.substr(0, comma));
+    if (!channel) return std::nullopt;
+    channels[i] = *channel;
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+  }
+  return Color{channels[0], channels[1], channels[2], channels[3]};
+}
+
+// key, kind, value, and the decoded boolean or colour where the value is one; tab-separated.
+std::string describe(const SettingsEntry& entry) {
+  std::string line = escaped(entry.key, false) + '\t' + std::string(toString(entry.kind())) + '\t';
+  if (const auto* i = std::get_if<std::int32_t>(&entry.value)) {
+    line += std::to_string(*i);
+    if (keys::isBooleanKey(entry.key)) line += std::string("\tbool ") + (*i == 1 ? "true" : "false");
+  } else if (const auto* f = std::get_if<float>(&entry.value)) {
+    line += floatText(*f);
+  } else {
+    const auto& text = std::get<std::string>(entry.value);
+    line += escaped(text, true);
+    if (const DecodedColor decoded = decodeColor(text); decoded.status == ColorTextStatus::Ok) {
+      line += "\tcolour " + floatText(decoded.color.r) + ", " + floatText(decoded.color.g) + ", " +
+              floatText(decoded.color.b) + ", " + floatText(decoded.color.a);
+    }
+  }
+  return line;
+}
+
+// The installation's store, installed in Prefs for the codec while the command runs.
+class OpenedStore {
+public:
+  explicit OpenedStore(const AppOptions& options) {
+    try {
+      store_ = openInstallationSettings(resolveDataDir(options));
+    } catch (const SettingsError& error) {
+      failCommand(error.what());
+    }
+    Prefs::install(store_.get());
+  }
+  ~OpenedStore() { Prefs::install(nullptr); }
+  OpenedStore(const OpenedStore&) = delete;
+  OpenedStore& operator=(const OpenedStore&) = delete;
+
+  SqliteSettingsStore& operator*() const { return *store_; }
+  SqliteSettingsStore* operator->() const { return store_.get(); }
+
+  void commit() {
+    try {
+      store_->commit();
+    } catch (const SettingsError& error) {
+      failCommand(error.what());
+    }
+  }
+
+private:
+  std::unique_ptr<SqliteSettingsStore> store_;
+};
+
+void listCommand(const AppOptions& options) {
+  OpenedStore store(options);
+  for (const SettingsEntry& entry : store->entries()) std::cout << describe(entry) << '\n';
+}
+
+void getCommand(const AppOptions& options, const PrefsArgs& args) {
+  OpenedStore store(options);
+  for (const SettingsEntry& entry : store->entries()) {
+    if (entry.key == args.key) {
+      std::cout << describe(entry) << '\n';
+      return;
+    }
+  }
+  failCommand("no stored setting " + escaped(args.key, true));
+}
+
+void setCommand(const AppOptions& options, const PrefsArgs& args) {
+  OpenedStore store(options);
+  if (args.intOption->count() > 0) {
+    store->setInt(args.key, args.intValue);
+  } else if (args.floatOption->count() > 0) {
+    store->setFloat(args.key, args.floatValue);
+  } else if (args.stringOption->count() > 0) {
+    store->setString(args.key, args.stringValue);
+  } else if (args.boolOption->count() > 0) {
+    StoredValueCodec::SetBool(args.key, args.boolValue);
+  } else {
+    const auto color = parseColor(args.colorText);
+    if (!color) failCommand("--color takes four numbers r,g,b,a, for example 1,0,0,1", 2);
+    StoredValueCodec::SetColor(args.key, *color);
+  }
+  store.commit();
+  for (const SettingsEntry& entry : store->entries()) {
+    if (entry.key == args.key) std::cout << describe(entry) << '\n';
+  }
+}
+
+void resetCommand(const AppOptions& options, const PrefsArgs& args) {
+  OpenedStore store(options);
+  const std::size_t count = store->entries().size();
+  if (!args.yes) {
+    std::cout << "Delete all " << count << " stored settings in " << store->path().string() << "? [y/N] "
+              << std::flush;
+    std::string answer;
+    std::getline(std::cin, answer);
+    if (answer != "y" && answer != "Y" && answer != "yes") failCommand("reset cancelled; nothing changed");
+  }
+  store->deleteAll();
+  store.commit();
+  std::cout << "Deleted " << count << " stored settings.\n";
+}
+
+}  // namespace
+
+void addPrefsCommand(CLI::App& app, const AppOptions& options) {
+  auto args = std::make_shared<PrefsArgs>();
+  CLI::App* prefs = app.add_subcommand("prefs", "List, read, write or reset the stored settings");
+  prefs->require_subcommand(1);
+
+  prefs->add_subcommand("list", "Print every key with its kind and value")->callback([&options] {
+    listCommand(options);
+  });
+
+  CLI::App* get = prefs->add_subcommand("get", "Print one key with its kind and value");
+  get->add_option("KEY", args->key, "The key")->required();
+  get->callback([&options, args] { getCommand(options, *args); });
+
+  CLI::App* set = prefs->add_subcommand("set", "Write one key");
+  set->add_option("KEY", args->key, "The key")->required();
+  CLI::Option_group* value = set->add_option_group("value", "The value and its kind (exactly one)");
+  args->intOption = value->add_option("--int", args->intValue, "32-bit integer");
+  args->floatOption = value->add_option("--float", args->floatValue, "32-bit float");
+  args->stringOption = value->add_option("--string", args->stringValue, "UTF-8 text");
+  args->boolOption = value->add_option("--bool", args->boolValue, "Boolean, stored as 1 or 0");
+  args->colorOption = value->add_option("--color", args->colorText, "Colour r,g,b,a, stored as Base64 text");
+  value->require_option(1);
+  set->callback([&options, args] { setCommand(options, *args); });
+
+  CLI::App* reset = prefs->add_subcommand("reset", "Delete every stored setting");
+  reset->add_flag("--yes,-y", args->yes, "Do not ask for confirmation");
+  reset->callback([&options, args] { resetCommand(options, *args); });
+}
 
 }  // namespace nm::app

@@ -1,0 +1,26 @@
+#include "platform/settings/prefs.h"
+
+namespace nm {
+namespace {
+
+SettingsStore& builtInStore() {
+  static MemorySettingsStore store;
+  return store;
+}
+
+SettingsStore*& installed() {
+  static SettingsStore* store = &builtInStore();
+  return store;
+}
+
+}  // namespace
+
+void Prefs::install(SettingsStore* store) { installed() = store ? store : &builtInStore(); }
+
+SettingsStore& Prefs::store() { return *installed(); }
+
+ScopedPrefs::ScopedPrefs() : previous_(&Prefs::store()) { Prefs::install(&store_); }
+
+ScopedPrefs::~ScopedPrefs() { Prefs::install(previous_); }
+
+}  // namespace nm

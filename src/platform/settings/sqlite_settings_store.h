@@ -1,0 +1,71 @@
+#pragma once
+// Stored settings in one SQLite file (WAL, synchronous=FULL). The whole store is read into memory at
+// open, so a read costs one hash lookup; writes go to memory and are written by commit() in one
+// transaction with prepared statements. Destruction commits what is still pending.
+
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/settings/settings_store.h"
+#include "platform/settings/string_hash.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace nm {
+
+// The file exists but is not a settings store: not SQLite, another schema, or damaged. The caller may
+// move it aside; nothing in it has been changed.
+class NotASettingsStore : public SettingsError {
+public:
+  using SettingsError::SettingsError;
+};
+
+class SqliteSettingsStore final : public SettingsStore {
+public:
+  // Opens the store at path, creating an empty one when the file is missing or empty.
+  // Throws NotASettingsStore for an unusable file, SettingsError for anything else (busy, no access).
+  static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& path);
+
+  ~SqliteSettingsStore() override;
+  SqliteSettingsStore(const SqliteSettingsStore&) = delete;
+  SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  void deleteKey(std::string_view key) override;
+  void deleteAll() override;
+  std::vector<SettingsEntry> entries() const override;
+  void commit() override;
+  bool hasPendingWrites() const override { return clearAll_ || !dirty_.empty(); }
+
+protected:
+  const SettingsValue* find(std::string_view key) const override;
+  void put(std::string_view key, SettingsValue value) override;
+
+private:
+  struct Slot {
+    SettingsValue value;
+    bool present = true;  // false: deleted, kept until the deletion is committed
+    bool dirty = false;   // listed in dirty_
+  };
+  using Cache = std::unordered_map<std::string, Slot, StringHash, std::equal_to<>>;
+
+  struct Statements;
+
+  SqliteSettingsStore(std::filesystem::path path, sqlite3* db);
+  void load();
+  void markDirty(Cache::value_type& node);
+  void writePending();
+
+  std::filesystem::path path_;
+  sqlite3* db_;
+  std::unique_ptr<Statements> statements_;
+  Cache cache_;
+  std::vector<Cache::value_type*> dirty_;  // nodes of cache_; they stay put when the map rehashes
+  bool clearAll_ = false;                  // deleteAll() since the last commit
+};
+
+}  // namespace nm
