@@ -2,8 +2,10 @@
 
 #include "foundation/assets_manager.h"
 #include "foundation/localization.h"
+#include "foundation/localized_label.h"
 #include "foundation/singleton.h"
 #include "platform/core/log.h"
+#include "platform/ui/text.h"
 
 namespace nm::test {
 namespace {
@@ -81,6 +83,22 @@ TEST(Localization, BrokenTablesAreReportedWithTheirMemberAndLoadEmpty) {
     EXPECT_TRUE(parseLocalizationTable(c.text, "UILanguageTextConfig").AllData.empty()) << c.text;
     EXPECT_TRUE(log.containsError(c.expected)) << c.text;
   }
+}
+
+TEST(LocalizedLabel, ShowsTheChineseTextOfItsObjectNameOrKeepsItsOwn) {
+  AssetsManager::resetForTests();
+  LocalizationLookup::resetForTests();
+  Engine engine;
+  GameObject& known = engine.createObject("PlayText");
+  known.addComponent<Text>("Play");
+  known.addComponent<LocalizedLabel>();
+  GameObject& unknown = engine.createObject("SomethingElse");
+  unknown.addComponent<Text>("as built");
+  unknown.addComponent<LocalizedLabel>();
+  EXPECT_EQ(known.getComponent<Text>()->text(), "开始");
+  EXPECT_EQ(unknown.getComponent<Text>()->text(), "as built");
+  LocalizationLookup::resetForTests();
+  AssetsManager::resetForTests();
 }
 
 struct Panel : NuvoSingleton<Panel> {};

@@ -1,0 +1,50 @@
+#pragma once
+// The global audio listener settings and the record of what played. One per engine, made on first use,
+// so games need not install it.
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/core/engine_system.h"
+
+namespace nm {
+
+class Engine;
+
+// One start of a clip: a play of a source or a one-shot.
+struct PlayedSound {
+  std::string clip;
+  std::string source;  // the name of the source's object
+  float volume = 0;    // the source's volume, times the one-shot's scale
+  double time = 0;     // real seconds since start-up
+  bool oneShot = false;
+};
+
+class AudioSystem final : public EngineSystem {
+public:
+  static constexpr std::size_t kMaxPlayedRecords = 4096;
+
+  static AudioSystem& of(Engine& engine);
+
+  // The listener's global volume, 0..1, scales every source that does not ignore it.
+  float listenerVolume() const { return listenerVolume_; }
+  void setListenerVolume(float volume);
+  // While paused, sources that do not ignore the pause stop advancing (they keep their place).
+  bool listenerPaused() const { return listenerPaused_; }
+  void setListenerPaused(bool paused) { listenerPaused_ = paused; }
+
+  // The latest kMaxPlayedRecords starts, oldest first.
+  const std::deque<PlayedSound>& played() const { return played_; }
+  std::size_t playedCount(std::string_view clip) const;
+  void clearPlayed() { played_.clear(); }
+  void record(PlayedSound sound);
+
+private:
+  float listenerVolume_ = 1;
+  bool listenerPaused_ = false;
+  std::deque<PlayedSound> played_;
+};
+
+}  // namespace nm

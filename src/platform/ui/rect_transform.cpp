@@ -1,0 +1,17 @@
+#include "platform/ui/rect_transform.h"
+
+#include "platform/core/transform.h"
+
+namespace nm {
+
+Vector2 RectTransform::anchoredPosition() const {
+  const Vector3 p = transform().localPosition();
+  return {p.x, p.y};
+}
+
+void RectTransform::setAnchoredPosition(Vector2 position) {
+  const Vector3 p = transform().localPosition();
+  transform().setLocalPosition({position.x, position.y, p.z});
+}
+
+}  // namespace nm
