@@ -1,0 +1,318 @@
+// Relay cost of one pose record through the room service against a raw ENet echo, and the service's CPU
+// per 30 Hz tick with 1000 rooms of two players streaming poses.
+
+#include <benchmark/benchmark.h>
+#include <enet/enet.h>
+#include <pthread.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/net/enet_library.h"
+#include "platform/net/enet_transport.h"
+#include "platform/net/net_client.h"
+#include "platform/net/protocol.h"
+#include "platform/net/server/enet_server.h"
+#include "platform/net/stream_record.h"
+
+namespace nm::net {
+namespace {
+
+std::vector<std::uint8_t> poseRecord(std::int32_t viewId) {
+  std::vector<std::uint8_t> bytes;
+  const std::vector<NetValue> pose = {NetVector3{1, 2, 3}, NetQuaternion{0, 0, 0, 1}, NetVector3{0, 1, 0}};
+  encodeStreamRecord(viewId, pose, bytes);
+  return bytes;
+}
+
+ENetAddress loopback(std::uint16_t port) {
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = port;
+  return address;
+}
+
+// Services `host` without waiting until an event of `type` arrives; returns it (packets are the caller's).
+bool waitFor(ENetHost* host, ENetEventType type, ENetEvent& event, ENetHost* other = nullptr) {
+  for (int spins = 0; spins < 1000000; ++spins) {
+    if (other) {
+      ENetEvent ignored;
+      while (enet_host_service(other, &ignored, 0) > 0) {
+        if (ignored.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ignored.packet);
+      }
+    }
+    if (enet_host_service(host, &event, 0) > 0) {
+      if (event.type == type) return true;
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+  }
+  return false;
+}
+
+void BM_RawEnetEcho(benchmark::State& state) {
+  ensureEnetInitialised();
+  ENetAddress any = loopback(0);
+  // As many peer slots as the room service opens: ENet scans every slot on each service call.
+  ENetHost* echo = enet_host_create(&any, ServerLimits{}.maxPeers, kChannelCount, 0, 0);
+  ENetAddress bound{};
+  enet_socket_get_address(echo->socket, &bound);
+  ENetHost* client = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+  ENetAddress target = loopback(bound.port);
+  ENetPeer* peer = enet_host_connect(client, &target, kChannelCount, 0);
+  ENetEvent event;
+  if (!waitFor(client, ENET_EVENT_TYPE_CONNECT, event, echo)) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  const auto record = poseRecord(1000);
+  for (auto _ : state) {
+    enet_peer_send(peer, 1, enet_packet_create(record.data(), record.size(), 0));
+    enet_host_flush(client);
+    // Each spin services the echo host the way the room service does (one service call, the events it
+    // queued, one flush), then the client the way the client transport does.
+    bool back = false;
+    for (int spins = 0; !back && spins < 1000000; ++spins) {
+      ENetEvent in;
+      for (int r = enet_host_service(echo, &in, 0); r > 0; r = enet_host_check_events(echo, &in)) {
+        if (in.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        enet_peer_send(in.peer, 1, enet_packet_create(in.packet->data, in.packet->dataLength, 0));
+        enet_packet_destroy(in.packet);
+      }
+      enet_host_flush(echo);
+      for (int r = enet_host_service(client, &in, 0); r > 0; r = enet_host_check_events(client, &in)) {
+        if (in.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        enet_packet_destroy(in.packet);
+        back = true;
+      }
+      enet_host_flush(client);
+    }
+    if (!back) {
+      state.SkipWithError("echo lost");
+      break;
+    }
+  }
+  enet_peer_disconnect_now(peer, 0);
+  enet_host_destroy(client);
+  enet_host_destroy(echo);
+}
+BENCHMARK(BM_RawEnetEcho)->Unit(benchmark::kMicrosecond);
+
+// Two clients in a room; the first owns a car and streams one pose per call, the second hears it.
+void BM_RelayPose(benchmark::State& state) {
+  ServerConfig config;
+  config.bindAddress = "127.0.0.1";
+  config.port = 0;
+  EnetServer server;
+  std::string error;
+  if (!server.start(config, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const ConnectionSettings settings{"127.0.0.1", server.port()};
+  struct Joiner : NetCallbacks {
+    explicit Joiner(NetClient& c) : client(c) { client.addCallbackTarget(*this); }
+    ~Joiner() override { client.removeCallbackTarget(*this); }
+    void onJoinRandomFailed(std::int32_t, std::string_view) override { client.createRoom("bench", {2, true, true, {}}); }
+    void onObjectCreated(const CreatedObject& o) override { created = o; }
+    NetClient& client;
+    CreatedObject created;
+  };
+  NetClient a(std::make_unique<EnetTransport>()), b(std::make_unique<EnetTransport>());
+  Joiner ja(a), jb(b);
+  a.connect(settings, "v1");
+  b.connect(settings, "v1");
+  auto pumpUntil = [&](auto done) {
+    for (int i = 0; i < 200000 && !done(); ++i) {
+      server.service(0);
+      a.service();
+      b.service();
+    }
+    return done();
+  };
+  if (!pumpUntil([&] { return a.isConnected() && b.isConnected(); })) return state.SkipWithError("no connection");
+  a.joinRandomRoom();
+  if (!pumpUntil([&] { return a.inRoom(); })) return state.SkipWithError("no room");
+  b.joinRandomRoom();
+  if (!pumpUntil([&] { return b.inRoom(); })) return state.SkipWithError("no join");
+  a.createObject("Car", {}, {0, 0, 0, 1});
+  if (!pumpUntil([&] { return jb.created.viewId != 0 && ja.created.viewId != 0; })) return state.SkipWithError("no car");
+
+  NetView mine(ja.created.viewId, ja.created.ownerPlayer), theirs(jb.created.viewId, jb.created.ownerPlayer);
+  a.attachView(mine);
+  b.attachView(theirs);
+  mine.setStreamHandler([](NetStream& s) {
+    s.sendNext(NetVector3{1, 2, 3});
+    s.sendNext(NetQuaternion{0, 0, 0, 1});
+    s.sendNext(NetVector3{0, 1, 0});
+  });
+  long heard = 0;
+  theirs.setStreamHandler([&](NetStream&) { ++heard; });
+  a.setSerializationRate(1000);
+  auto now = NetClient::Clock::now();
+  for (auto _ : state) {
+    const long before = heard;
+    now += std::chrono::milliseconds(1);  // exactly one tick due per call
+    a.service(now);
+    for (int spins = 0; heard == before && spins < 1000000; ++spins) {
+      server.service(0);
+      b.service(now);
+    }
+    if (heard == before) {
+      state.SkipWithError("record lost");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_RelayPose)->Unit(benchmark::kMicrosecond);
+
+// 1000 rooms x 2 players from raw ENet peers (four client hosts of 500 peers each). Each iteration is one
+// 30 Hz tick: every player sends a pose and the service relays it. The time reported is the service
+// thread's CPU per tick.
+void BM_RoomsAt30Hz(benchmark::State& state) {
+  constexpr int kRooms = 1000, kPlayers = 2 * kRooms, kHosts = 4, kPerHost = kPlayers / kHosts;
+  ServerConfig config;
+  config.bindAddress = "127.0.0.1";
+  config.port = 0;
+  config.limits.maxPeers = kPlayers + 16;
+  config.limits.peersPerAddress = kPlayers + 16;
+  config.limits.helloTimeoutMs = 60000;  // the set-up's handshakes queue up behind one another
+  EnetServer server;
+  std::string error;
+  if (!server.start(config, error)) return state.SkipWithError(error.c_str());
+
+  struct Player {
+    ENetPeer* peer = nullptr;
+    bool connected = false;
+    std::int32_t number = 0;
+    std::int32_t viewId = 0;
+    bool inRoom = false;
+  };
+  std::vector<ENetHost*> hosts;
+  std::vector<Player> players(kPlayers);
+  const ENetAddress target = loopback(server.port());
+  for (int h = 0; h < kHosts; ++h) {
+    ENetHost* host = enet_host_create(nullptr, kPerHost, kChannelCount, 0, 0);
+    host->duplicatePeers = kPerHost;
+    hosts.push_back(host);
+    for (int i = 0; i < kPerHost; ++i) {
+      Player& p = players[static_cast<std::size_t>(h * kPerHost + i)];
+      p.peer = enet_host_connect(host, &target, kChannelCount, 0);
+      p.peer->data = &p;
+    }
+  }
+  auto send = [](Player& p, const ClientMessage& m) {
+    const auto bytes = encode(m);
+    enet_peer_send(p.peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  };
+  long relayed = 0;
+  auto drainClients = [&] {
+    for (ENetHost* host : hosts) {
+      ENetEvent e;
+      while (enet_host_service(host, &e, 0) > 0) {
+        auto* p = static_cast<Player*>(e.peer->data);
+        if (e.type == ENET_EVENT_TYPE_CONNECT) {
+          p->connected = true;
+          send(*p, HelloMsg{"v1", "p"});
+        }
+        if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        if (e.channelID == 1) {
+          ++relayed;
+        } else {
+          ServerMessage m;
+          std::string err;
+          if (decode(std::span<const std::uint8_t>(e.packet->data, e.packet->dataLength), m, err)) {
+            if (auto* joined = std::get_if<RoomJoinedMsg>(&m)) {
+              p->number = joined->localPlayerNumber;
+              p->inRoom = true;
+            }
+            if (auto* created = std::get_if<ObjectCreatedMsg>(&m); created && created->ownerPlayer == p->number) {
+              p->viewId = created->viewId;
+            }
+          }
+        }
+        enet_packet_destroy(e.packet);
+      }
+    }
+  };
+  // Thousands of handshakes at once overflow the socket buffers; ENet resends, so allow time.
+  auto setUp = [&](auto done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      server.service(1);
+      drainClients();
+    }
+    return done();
+  };
+  auto all = [&](auto pred) { return std::all_of(players.begin(), players.end(), pred); };
+  if (!setUp([&] { return all([](const Player& p) { return p.connected; }); })) return state.SkipWithError("connect");
+  for (int r = 0; r < kRooms; ++r) send(players[2 * r], CreateRoomMsg{std::to_string(r), {2, true, true, {}}, {}});
+  if (!setUp([&] {
+        for (int r = 0; r < kRooms; ++r) {
+          if (!players[2 * r].inRoom) return false;
+        }
+        return true;
+      })) {
+    return state.SkipWithError("create");
+  }
+  for (int r = 0; r < kRooms; ++r) send(players[2 * r + 1], JoinRandomMsg{});
+  if (!setUp([&] { return all([](const Player& p) { return p.inRoom; }); })) return state.SkipWithError("join");
+  for (auto& p : players) send(p, CreateObjectMsg{"Car", {}, {0, 0, 0, 1}});
+  if (!setUp([&] { return all([](const Player& p) { return p.viewId != 0; }); })) return state.SkipWithError("cars");
+  if (server.rooms().roomCount() != kRooms) return state.SkipWithError("rooms");
+
+  std::vector<std::vector<std::uint8_t>> records;
+  for (const auto& p : players) records.push_back(poseRecord(p.viewId));
+
+  std::atomic<bool> stop{false};
+  std::thread serviceThread([&] { server.run(stop); });
+  clockid_t serviceClock;
+  pthread_getcpuclockid(serviceThread.native_handle(), &serviceClock);
+  auto cpuNow = [&] {
+    timespec ts{};
+    clock_gettime(serviceClock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  };
+  const auto period = std::chrono::microseconds(1000000 / 30);
+  auto nextTick = std::chrono::steady_clock::now();
+  const long relayedBefore = relayed;
+  double totalCpu = 0;
+  for (auto _ : state) {
+    const double before = cpuNow();
+    // Players' ticks are spread over the service's tick, in eight bursts.
+    for (std::size_t burst = 0; burst < 8; ++burst) {
+      for (std::size_t i = burst; i < players.size(); i += 8) {
+        enet_peer_send(players[i].peer, 1, enet_packet_create(records[i].data(), records[i].size(), 0));
+      }
+      for (ENetHost* host : hosts) enet_host_flush(host);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      drainClients();
+    }
+    nextTick += period;
+    while (std::chrono::steady_clock::now() < nextTick) {
+      drainClients();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const double used = cpuNow() - before;
+    totalCpu += used;
+    state.SetIterationTime(used);
+  }
+  stop = true;
+  serviceThread.join();
+  const double ticks = static_cast<double>(state.iterations());
+  const double cpuPerSecond = totalCpu / ticks * 30.0;  // fraction of one core at 30 ticks per second
+  state.counters["rooms_per_core"] = kRooms / cpuPerSecond;
+  state.counters["players_per_core"] = kPlayers / cpuPerSecond;
+  state.counters["service_core_share"] = cpuPerSecond;
+  state.counters["relayed_per_tick"] = static_cast<double>(relayed - relayedBefore) / ticks;
+  for (ENetHost* host : hosts) enet_host_destroy(host);
+}
+BENCHMARK(BM_RoomsAt30Hz)->UseManualTime()->Iterations(90)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace nm::net
+
+BENCHMARK_MAIN();

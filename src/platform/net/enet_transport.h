@@ -1,0 +1,35 @@
+#pragma once
+// The client transport over ENet: one host with one peer, the service.
+
+#include "platform/net/transport.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace nm::net {
+
+class EnetTransport final : public ClientTransport {
+public:
+  // `maxPacketBytes` bounds what the service may send this client.
+  explicit EnetTransport(std::size_t maxPacketBytes = 1024 * 1024);
+  ~EnetTransport() override;
+  EnetTransport(const EnetTransport&) = delete;
+  EnetTransport& operator=(const EnetTransport&) = delete;
+
+  bool connect(const ConnectionSettings& settings) override;
+  void send(Channel channel, std::span<const std::uint8_t> bytes) override;
+  void poll(std::vector<TransportEvent>& events) override;
+  void flush() override;
+  void disconnect() override;
+
+private:
+  void close();
+
+  std::size_t maxPacketBytes_;
+  ENetHost* host_ = nullptr;
+  ENetPeer* peer_ = nullptr;
+  bool connected_ = false;
+  bool pendingDisconnect_ = false;  // disconnect() was called before the link was up; report it on the next poll
+};
+
+}  // namespace nm::net

@@ -1,0 +1,127 @@
+#include "platform/net/server/enet_server.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+
+#include "platform/core/log.h"
+#include "platform/net/enet_library.h"
+
+namespace nm::net {
+namespace {
+
+std::uint64_t nowMs() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+PeerId idOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
+
+enet_uint32 flagsFor(Channel channel) {
+  // Unreliable packets on one ENet channel are sequenced: late ones are dropped, never reordered.
+  return channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+}
+
+}  // namespace
+
+EnetServer::~EnetServer() {
+  if (host_) enet_host_destroy(host_);
+}
+
+bool EnetServer::start(const ServerConfig& config, std::string& error) {
+  if (!ensureEnetInitialised()) {
+    error = "ENet could not be initialised";
+    return false;
+  }
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, config.bindAddress.c_str()) != 0) {
+    error = "not an IP address: " + config.bindAddress;
+    return false;
+  }
+  address.port = config.port;
+  host_ = enet_host_create(&address, config.limits.maxPeers, kChannelCount, 0, 0);
+  if (!host_) {
+    error = "cannot listen on " + config.bindAddress + ":" + std::to_string(config.port);
+    return false;
+  }
+  host_->maximumPacketSize = config.limits.maxPacketBytes;
+  host_->maximumWaitingData = config.limits.maxWaitingDataBytes;
+  host_->duplicatePeers = config.limits.peersPerAddress;
+  ENetAddress bound{};
+  port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : config.port;
+  peerTimeoutMs_ = config.limits.peerTimeoutMs;
+  rooms_ = std::make_unique<RoomService>(config.limits, *this);
+  return true;
+}
+
+void EnetServer::service(std::uint32_t timeoutMs) {
+  ENetEvent event;
+  int result = enet_host_service(host_, &event, timeoutMs);
+  while (result > 0) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        const PeerId id = nextPeer_++;
+        event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        enet_peer_timeout(event.peer, 0, peerTimeoutMs_ / 2, peerTimeoutMs_);
+        peers_.emplace(id, event.peer);
+        rooms_->peerConnected(id, nowMs());
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE: {
+        const PeerId id = idOf(event.peer);
+        if (event.channelID < kChannelCount) {
+          rooms_->received(id, static_cast<Channel>(event.channelID),
+                           std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
+        }
+        enet_packet_destroy(event.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        const PeerId id = idOf(event.peer);
+        if (peers_.erase(id) != 0) rooms_->peerDisconnected(id);
+        event.peer->data = nullptr;
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+    result = enet_host_check_events(host_, &event);
+  }
+  if (result < 0) logError("room service: the network socket failed");
+  rooms_->tick(nowMs());
+  enet_host_flush(host_);
+}
+
+void EnetServer::run(const std::atomic<bool>& stop) {
+  while (!stop.load(std::memory_order_relaxed)) service(5);
+}
+
+ENetPeer* EnetServer::find(PeerId peer) const {
+  auto it = peers_.find(peer);
+  return it == peers_.end() ? nullptr : it->second;
+}
+
+void EnetServer::send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) {
+  ENetPeer* target = find(peer);
+  if (!target) return;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flagsFor(channel));
+  if (enet_peer_send(target, static_cast<enet_uint8>(channel), packet) != 0) enet_packet_destroy(packet);
+}
+
+void EnetServer::sendToMany(std::span<const PeerId> peers, Channel channel, std::span<const std::uint8_t> bytes) {
+  // One packet shared by every target; ENet frees it after the last send.
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flagsFor(channel));
+  for (PeerId peer : peers) {
+    if (ENetPeer* target = find(peer)) enet_peer_send(target, static_cast<enet_uint8>(channel), packet);
+  }
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void EnetServer::disconnect(PeerId peer) {
+  auto it = peers_.find(peer);
+  if (it == peers_.end()) return;
+  enet_peer_disconnect_later(it->second, 0);
+  it->second->data = nullptr;
+  peers_.erase(it);
+}
+
+}  // namespace nm::net

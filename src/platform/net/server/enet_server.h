@@ -1,0 +1,59 @@
+#pragma once
+// The room service on an ENet host: one thread calls service() (or run()) in a loop.
+
+#include <atomic>
+#include <memory>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "platform/net/server/room_service.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace nm::net {
+
+struct ServerConfig {
+  std::string bindAddress = "0.0.0.0";
+  std::uint16_t port = kDefaultPort;  // 0: any free port, see EnetServer::port()
+  ServerLimits limits;
+};
+
+class EnetServer final : public ServerOutput {
+public:
+  EnetServer() = default;
+  ~EnetServer() override;
+  EnetServer(const EnetServer&) = delete;
+  EnetServer& operator=(const EnetServer&) = delete;
+
+  // Binds and listens. False, with a reason in `error`, when the address cannot be bound.
+  bool start(const ServerConfig& config, std::string& error);
+  // The port actually bound.
+  std::uint16_t port() const { return port_; }
+
+  // Handles every pending network event, waiting up to `timeoutMs` for the first one, then flushes.
+  void service(std::uint32_t timeoutMs);
+  // Services until `stop` becomes true.
+  void run(const std::atomic<bool>& stop);
+
+  RoomService& rooms() { return *rooms_; }
+  const RoomService& rooms() const { return *rooms_; }
+
+  void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override;
+  void sendToMany(std::span<const PeerId> peers, Channel channel, std::span<const std::uint8_t> bytes) override;
+  void disconnect(PeerId peer) override;
+
+private:
+  ENetPeer* find(PeerId peer) const;
+
+  ENetHost* host_ = nullptr;
+  std::uint16_t port_ = 0;
+  std::uint32_t peerTimeoutMs_ = 0;
+  std::unique_ptr<RoomService> rooms_;
+  std::unordered_map<PeerId, ENetPeer*> peers_;
+  PeerId nextPeer_ = 1;
+};
+
+}  // namespace nm::net

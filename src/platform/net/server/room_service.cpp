@@ -1,0 +1,407 @@
+#include "platform/net/server/room_service.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/net/stream_record.h"
+
+namespace nm::net {
+namespace {
+
+std::size_t encodedSize(const PropertyTable& table) { return encodeValue(NetValue(table)).size(); }
+
+// Applies `changes` to a copy of `target`; the copy is kept only if it stays within `maxBytes`.
+bool mergeWithin(PropertyTable& target, const PropertyTable& changes, std::size_t maxBytes) {
+  PropertyTable merged = target;
+  mergeProperties(merged, changes);
+  if (encodedSize(merged) > maxBytes) return false;
+  target = std::move(merged);
+  return true;
+}
+
+}  // namespace
+
+RoomService::RoomService(ServerLimits limits, ServerOutput& output) : limits_(std::move(limits)), output_(output) {}
+
+void RoomService::peerConnected(PeerId peer, std::uint64_t nowMs) {
+  peers_[peer] = Peer{};
+  awaitingHello_.emplace_back(nowMs, peer);
+}
+
+void RoomService::peerDisconnected(PeerId id) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  if (it->second.room != kNoRoom) leaveRoom(id, it->second, false);
+  peers_.erase(it);
+}
+
+void RoomService::tick(std::uint64_t nowMs) {
+  while (!awaitingHello_.empty() && nowMs - awaitingHello_.front().first >= limits_.helloTimeoutMs) {
+    const PeerId id = awaitingHello_.front().second;
+    awaitingHello_.pop_front();
+    auto it = peers_.find(id);
+    if (it != peers_.end() && !it->second.greeted) drop(id, "no Hello in time");
+  }
+}
+
+void RoomService::received(PeerId id, Channel channel, std::span<const std::uint8_t> bytes) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  Peer& peer = it->second;
+  if (channel == Channel::Stream) {
+    onStream(id, peer, bytes);
+    return;
+  }
+  ClientMessage message;
+  std::string error;
+  if (!decode(bytes, message, error, limits_.decode)) {
+    ++stats_.malformed;
+    drop(id, "malformed message: " + error);
+    return;
+  }
+  onMessage(id, peer, message);
+}
+
+void RoomService::onMessage(PeerId id, Peer& peer, ClientMessage& message) {
+  if (auto* hello = std::get_if<HelloMsg>(&message)) {
+    onHello(id, peer, *hello);
+    return;
+  }
+  if (!peer.greeted) {
+    ++stats_.malformed;
+    drop(id, "message before Hello");
+    return;
+  }
+  std::visit(
+      [&](auto& m) {
+        using T = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<T, SetNickNameMsg>) {
+          if (m.nickName.size() <= limits_.maxNameBytes) peer.nickName = std::move(m.nickName);
+        } else if constexpr (std::is_same_v<T, JoinRandomMsg>) {
+          onJoinRandom(id, peer, m);
+        } else if constexpr (std::is_same_v<T, CreateRoomMsg>) {
+          onCreateRoom(id, peer, m);
+        } else if constexpr (std::is_same_v<T, LeaveRoomMsg>) {
+          // Answered even outside a room, so that a client waiting for the answer never hangs.
+          if (peer.room != kNoRoom) leaveRoom(id, peer, m.becomeInactive);
+          sendTo(id, LeftRoomMsg{});
+        } else if constexpr (std::is_same_v<T, SetPlayerPropertiesMsg>) {
+          onSetPlayerProperties(peer, id, m);
+        } else if constexpr (std::is_same_v<T, SetRoomPropertiesMsg>) {
+          onSetRoomProperties(peer, id, m);
+        } else if constexpr (std::is_same_v<T, RpcMsg>) {
+          onRpc(id, peer, m);
+        } else if constexpr (std::is_same_v<T, CreateObjectMsg>) {
+          onCreateObject(id, peer, m);
+        }
+      },
+      message);
+}
+
+void RoomService::onHello(PeerId id, Peer& peer, const HelloMsg& message) {
+  if (peer.greeted) {
+    ++stats_.malformed;
+    drop(id, "second Hello");
+    return;
+  }
+  std::string reason;
+  if (message.gameVersion != limits_.gameVersion) {
+    reason = "version mismatch: this service serves game version \"" + limits_.gameVersion +
+             "\", the client has \"" + message.gameVersion + "\"";
+  } else if (message.nickName.size() > limits_.maxNameBytes) {
+    reason = "nickname longer than " + std::to_string(limits_.maxNameBytes) + " bytes";
+  }
+  if (!reason.empty()) {
+    ++stats_.refused;
+    sendTo(id, RefusedMsg{reason});
+    drop(id, reason);
+    return;
+  }
+  peer.greeted = true;
+  peer.nickName = message.nickName;
+  sendTo(id, WelcomeMsg{});
+}
+
+void RoomService::onJoinRandom(PeerId id, Peer& peer, JoinRandomMsg& message) {
+  if (peer.room != kNoRoom) return fail(id, Operation::JoinRandom, ErrorCode::AlreadyInRoom, "already in a room");
+  if (joinable_.empty()) return fail(id, Operation::JoinRandom, ErrorCode::NoMatch, "no match found");
+  if (encodedSize(message.playerProperties) > limits_.maxPlayerPropertyBytes) {
+    return fail(id, Operation::JoinRandom, ErrorCode::InvalidArgument, "player properties too large");
+  }
+  enterRoom(id, peer, joinable_.front(), std::move(message.playerProperties), false);
+}
+
+void RoomService::onCreateRoom(PeerId id, Peer& peer, CreateRoomMsg& message) {
+  auto refuse = [&](ErrorCode code, std::string text) { fail(id, Operation::CreateRoom, code, std::move(text)); };
+  if (peer.room != kNoRoom) return refuse(ErrorCode::AlreadyInRoom, "already in a room");
+  if (message.name.size() > limits_.maxNameBytes) return refuse(ErrorCode::InvalidArgument, "room name too long");
+  if (message.options.maxPlayers < 0) return refuse(ErrorCode::InvalidArgument, "negative maximum of players");
+  if (encodedSize(message.options.customRoomProperties) > limits_.maxRoomPropertyBytes ||
+      encodedSize(message.playerProperties) > limits_.maxPlayerPropertyBytes) {
+    return refuse(ErrorCode::InvalidArgument, "properties too large");
+  }
+  if (roomsByName_.size() >= limits_.maxRooms) return refuse(ErrorCode::ServerFull, "no room for another room");
+  if (message.name.empty()) {
+    do {
+      message.name = "room-" + std::to_string(++generatedNames_);
+    } while (roomsByName_.contains(message.name));
+  } else if (roomsByName_.contains(message.name)) {
+    return refuse(ErrorCode::RoomNameTaken, "a room named \"" + message.name + "\" already exists");
+  }
+  if (message.options.maxPlayers == 0 || message.options.maxPlayers > limits_.maxPlayersPerRoom) {
+    message.options.maxPlayers = limits_.maxPlayersPerRoom;
+  }
+  const std::uint32_t index = allocateRoom(std::move(message.name), std::move(message.options));
+  enterRoom(id, peer, index, std::move(message.playerProperties), true);
+}
+
+void RoomService::onSetPlayerProperties(Peer& peer, PeerId id, const SetPlayerPropertiesMsg& message) {
+  const auto op = Operation::SetPlayerProperties;
+  if (peer.room == kNoRoom) return fail(id, op, ErrorCode::NotInRoom, "not in a room");
+  if (message.playerNumber != peer.number) {
+    return fail(id, op, ErrorCode::NotAllowed, "a player sets only its own properties");
+  }
+  if (!mergeWithin(peer.properties, message.changes, limits_.maxPlayerPropertyBytes)) {
+    return fail(id, op, ErrorCode::InvalidArgument, "player properties too large");
+  }
+  sendToRoom(rooms_[peer.room], encode(ServerMessage(PlayerPropertiesMsg{peer.number, message.changes})));
+}
+
+void RoomService::onSetRoomProperties(Peer& peer, PeerId id, const SetRoomPropertiesMsg& message) {
+  const auto op = Operation::SetRoomProperties;
+  if (peer.room == kNoRoom) return fail(id, op, ErrorCode::NotInRoom, "not in a room");
+  Room& room = rooms_[peer.room];
+  if (!mergeWithin(room.options.customRoomProperties, message.changes, limits_.maxRoomPropertyBytes)) {
+    return fail(id, op, ErrorCode::InvalidArgument, "room properties too large");
+  }
+  sendToRoom(room, encode(ServerMessage(RoomPropertiesMsg{message.changes})));
+}
+
+void RoomService::onRpc(PeerId id, Peer& peer, RpcMsg& message) {
+  if (peer.room == kNoRoom) return fail(id, Operation::Rpc, ErrorCode::NotInRoom, "not in a room");
+  Room& room = rooms_[peer.room];
+  if (message.viewId >= kFirstCreatedViewId && !room.viewOwners.contains(message.viewId)) {
+    return fail(id, Operation::Rpc, ErrorCode::InvalidArgument, "no view " + std::to_string(message.viewId));
+  }
+  if (message.method.empty() || message.method.size() > limits_.maxNameBytes) {
+    return fail(id, Operation::Rpc, ErrorCode::InvalidArgument, "bad remote call name");
+  }
+  auto bytes = encode(ServerMessage(RpcEventMsg{peer.number, message.viewId, std::move(message.method),
+                                                std::move(message.args)}));
+  const bool toSender = message.target == RpcTarget::All || message.target == RpcTarget::AllKept;
+  const bool kept = message.target == RpcTarget::AllKept || message.target == RpcTarget::OthersKept;
+  if (kept && !keep(room, peer.number, bytes)) {
+    return fail(id, Operation::Rpc, ErrorCode::KeptLimit, "the room keeps no more messages");
+  }
+  sendToRoom(room, bytes, toSender ? UINT32_MAX : id);
+}
+
+void RoomService::onCreateObject(PeerId id, Peer& peer, CreateObjectMsg& message) {
+  if (peer.room == kNoRoom) return fail(id, Operation::Create, ErrorCode::NotInRoom, "not in a room");
+  if (message.prefab.empty() || message.prefab.size() > limits_.maxNameBytes) {
+    return fail(id, Operation::Create, ErrorCode::InvalidArgument, "bad object name");
+  }
+  Room& room = rooms_[peer.room];
+  const std::int32_t viewId = room.nextViewId;
+  auto bytes = encode(ServerMessage(
+      ObjectCreatedMsg{peer.number, viewId, std::move(message.prefab), message.position, message.rotation}));
+  if (!keep(room, peer.number, bytes)) {
+    return fail(id, Operation::Create, ErrorCode::KeptLimit, "the room keeps no more messages");
+  }
+  ++room.nextViewId;
+  room.viewOwners.emplace(viewId, peer.number);
+  sendToRoom(room, bytes);
+}
+
+void RoomService::onStream(PeerId id, Peer& peer, std::span<const std::uint8_t> bytes) {
+  std::int32_t viewId = 0;
+  std::string error;
+  if (!peekStreamRecord(bytes, viewId, error)) {
+    ++stats_.malformed;
+    drop(id, "malformed stream record: " + error);
+    return;
+  }
+  if (peer.room == kNoRoom) return;
+  const Room& room = rooms_[peer.room];
+  bool owner = false;
+  if (viewId < kFirstCreatedViewId) {
+    owner = room.masterPlayer == peer.number;
+  } else if (auto it = room.viewOwners.find(viewId); it != room.viewOwners.end()) {
+    owner = it->second == peer.number;
+  }
+  if (!owner) {
+    ++stats_.recordsDropped;
+    if (!peer.warnedAboutStream) {
+      peer.warnedAboutStream = true;
+      logWarning("room service: peer " + std::to_string(id) + " streams view " + std::to_string(viewId) +
+                 " that it does not own; its records are dropped");
+    }
+    return;
+  }
+  ++stats_.recordsRelayed;
+  targets_.clear();
+  for (PeerId member : room.memberPeers) {
+    if (member != id) targets_.push_back(member);
+  }
+  if (!targets_.empty()) output_.sendToMany(targets_, Channel::Stream, bytes);
+}
+
+void RoomService::enterRoom(PeerId id, Peer& peer, std::uint32_t roomIndex, PropertyTable properties,
+                            bool created) {
+  Room& room = rooms_[roomIndex];
+  peer.room = roomIndex;
+  peer.number = room.nextPlayerNumber++;
+  peer.properties = std::move(properties);
+  if (created) room.masterPlayer = peer.number;
+  room.members.emplace_back(peer.number, id);
+  room.memberPeers.push_back(id);
+  ++stats_.playersJoined;
+  updateJoinable(roomIndex);
+
+  RoomJoinedMsg joined{room.name, room.options, created, peer.number, room.masterPlayer, {}};
+  for (const auto& [number, memberId] : room.members) {
+    const Peer& member = peers_.at(memberId);
+    joined.players.push_back(PlayerInfo{number, member.nickName, member.properties});
+  }
+  sendTo(id, joined);
+  sendToRoom(room, encode(ServerMessage(PlayerEnteredMsg{PlayerInfo{peer.number, peer.nickName, peer.properties}})),
+             id);
+  for (const Kept& kept : room.kept) output_.send(id, Channel::Reliable, kept.bytes);
+}
+
+void RoomService::leaveRoom(PeerId id, Peer& peer, bool becameInactive) {
+  const std::uint32_t roomIndex = peer.room;
+  Room& room = rooms_[roomIndex];
+  const std::int32_t number = peer.number;
+  peer.room = kNoRoom;
+  peer.number = 0;
+  peer.properties.clear();
+
+  auto member = std::find_if(room.members.begin(), room.members.end(), [&](const auto& m) { return m.second == id; });
+  room.memberPeers.erase(room.memberPeers.begin() + (member - room.members.begin()));
+  room.members.erase(member);
+  if (room.members.empty()) {
+    releaseRoom(roomIndex);
+    return;
+  }
+
+  // The leaver's objects and kept calls go with it.
+  ObjectsRemovedMsg removed;
+  for (auto it = room.viewOwners.begin(); it != room.viewOwners.end();) {
+    if (it->second == number) {
+      removed.viewIds.push_back(it->first);
+      it = room.viewOwners.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::sort(removed.viewIds.begin(), removed.viewIds.end());
+  std::erase_if(room.kept, [&](const Kept& kept) {
+    if (kept.senderPlayer != number) return false;
+    room.keptBytes -= kept.bytes.size();
+    return true;
+  });
+  if (room.masterPlayer == number) room.masterPlayer = room.members.front().first;
+  updateJoinable(roomIndex);
+
+  if (!removed.viewIds.empty()) sendToRoom(room, encode(ServerMessage(std::move(removed))));
+  sendToRoom(room, encode(ServerMessage(PlayerLeftMsg{number, becameInactive, room.masterPlayer})));
+}
+
+std::uint32_t RoomService::allocateRoom(std::string name, RoomOptions options) {
+  std::uint32_t index;
+  if (!freeRooms_.empty()) {
+    index = freeRooms_.back();
+    freeRooms_.pop_back();
+    rooms_[index] = Room{};
+  } else {
+    index = static_cast<std::uint32_t>(rooms_.size());
+    rooms_.emplace_back();
+  }
+  Room& room = rooms_[index];
+  room.name = std::move(name);
+  room.options = std::move(options);
+  roomsByName_.emplace(room.name, index);
+  ++stats_.roomsCreated;
+  return index;
+}
+
+void RoomService::releaseRoom(std::uint32_t roomIndex) {
+  Room& room = rooms_[roomIndex];
+  room.options.isOpen = false;
+  updateJoinable(roomIndex);
+  roomsByName_.erase(room.name);
+  room = Room{};
+  freeRooms_.push_back(roomIndex);
+}
+
+void RoomService::updateJoinable(std::uint32_t roomIndex) {
+  Room& room = rooms_[roomIndex];
+  const bool joinable = room.options.isOpen && room.options.isVisible &&
+                        static_cast<std::int32_t>(room.members.size()) < room.options.maxPlayers;
+  const bool listed = room.joinableSlot != kNotJoinable;
+  if (joinable == listed) return;
+  if (joinable) {
+    room.joinableSlot = joinable_.size();
+    joinable_.push_back(roomIndex);
+  } else {
+    const std::uint32_t last = joinable_.back();
+    joinable_[room.joinableSlot] = last;
+    rooms_[last].joinableSlot = room.joinableSlot;
+    joinable_.pop_back();
+    room.joinableSlot = kNotJoinable;
+  }
+}
+
+bool RoomService::keep(Room& room, std::int32_t senderPlayer, std::vector<std::uint8_t> bytes) {
+  if (room.kept.size() >= limits_.maxKeptMessagesPerRoom ||
+      room.keptBytes + bytes.size() > limits_.maxKeptBytesPerRoom) {
+    return false;
+  }
+  room.keptBytes += bytes.size();
+  room.kept.push_back(Kept{senderPlayer, std::move(bytes)});
+  return true;
+}
+
+void RoomService::sendTo(PeerId id, const ServerMessage& message) {
+  const auto bytes = encode(message);
+  output_.send(id, Channel::Reliable, bytes);
+}
+
+void RoomService::sendToRoom(const Room& room, std::span<const std::uint8_t> bytes, PeerId except) {
+  targets_.clear();
+  for (PeerId member : room.memberPeers) {
+    if (member != except) targets_.push_back(member);
+  }
+  if (!targets_.empty()) output_.sendToMany(targets_, Channel::Reliable, bytes);
+}
+
+void RoomService::fail(PeerId id, Operation operation, ErrorCode code, std::string message) {
+  sendTo(id, OperationFailedMsg{operation, static_cast<std::int32_t>(code), std::move(message)});
+}
+
+void RoomService::drop(PeerId id, std::string_view why) {
+  logWarning("room service: disconnecting peer " + std::to_string(id) + ": " + std::string(why));
+  peerDisconnected(id);
+  output_.disconnect(id);
+}
+
+std::optional<RoomSummary> RoomService::findRoom(std::string_view name) const {
+  auto it = roomsByName_.find(std::string(name));
+  if (it == roomsByName_.end()) return std::nullopt;
+  const Room& room = rooms_[it->second];
+  return RoomSummary{room.name, static_cast<std::int32_t>(room.members.size()), room.options.maxPlayers,
+                     room.masterPlayer, room.kept.size()};
+}
+
+std::vector<RoomSummary> RoomService::rooms() const {
+  std::vector<RoomSummary> result;
+  for (const auto& [name, index] : roomsByName_) {
+    const Room& room = rooms_[index];
+    result.push_back(RoomSummary{room.name, static_cast<std::int32_t>(room.members.size()), room.options.maxPlayers,
+                                 room.masterPlayer, room.kept.size()});
+  }
+  return result;
+}
+
+}  // namespace nm::net

@@ -1,0 +1,133 @@
+#pragma once
+// The room service: matchmaking, rooms and relaying, independent of the transport that carries it.
+// Single-threaded: the transport calls it from one loop and it answers through ServerOutput at once.
+// Nothing a peer sends can throw out of it; a malformed message disconnects only its sender.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/protocol.h"
+#include "platform/net/server/server_limits.h"
+
+namespace nm::net {
+
+using PeerId = std::uint32_t;
+
+class ServerOutput {
+public:
+  virtual ~ServerOutput() = default;
+  virtual void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) = 0;
+  virtual void sendToMany(std::span<const PeerId> peers, Channel channel, std::span<const std::uint8_t> bytes) {
+    for (PeerId peer : peers) send(peer, channel, bytes);
+  }
+  // Ends the connection once what was sent to the peer has gone. The service has already forgotten it.
+  virtual void disconnect(PeerId peer) = 0;
+};
+
+struct ServiceStats {
+  std::uint64_t roomsCreated = 0;
+  std::uint64_t playersJoined = 0;
+  std::uint64_t recordsRelayed = 0;
+  std::uint64_t recordsDropped = 0;  // from a peer that does not own the view
+  std::uint64_t malformed = 0;
+  std::uint64_t refused = 0;
+};
+
+struct RoomSummary {
+  std::string name;
+  std::int32_t playerCount = 0;
+  std::int32_t maxPlayers = 0;
+  std::int32_t masterPlayer = 0;
+  std::size_t keptMessages = 0;
+};
+
+class RoomService {
+public:
+  RoomService(ServerLimits limits, ServerOutput& output);
+
+  void peerConnected(PeerId peer, std::uint64_t nowMs);
+  void peerDisconnected(PeerId peer);
+  void received(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes);
+  // Drops peers that have not said Hello in time. Call often; cheap when nothing is due.
+  void tick(std::uint64_t nowMs);
+
+  std::size_t roomCount() const { return roomsByName_.size(); }
+  std::size_t peerCount() const { return peers_.size(); }
+  std::optional<RoomSummary> findRoom(std::string_view name) const;
+  std::vector<RoomSummary> rooms() const;
+  const ServiceStats& stats() const { return stats_; }
+  const ServerLimits& limits() const { return limits_; }
+
+private:
+  static constexpr std::uint32_t kNoRoom = UINT32_MAX;
+  static constexpr std::size_t kNotJoinable = SIZE_MAX;
+
+  struct Peer {
+    bool greeted = false;
+    std::string nickName;
+    std::uint32_t room = kNoRoom;
+    std::int32_t number = 0;  // player number in its room; 0 outside one
+    PropertyTable properties;
+    bool warnedAboutStream = false;
+  };
+  struct Kept {
+    std::int32_t senderPlayer = 0;
+    std::vector<std::uint8_t> bytes;  // the encoded event, replayed as is
+  };
+  struct Room {
+    std::string name;
+    RoomOptions options;
+    std::vector<std::pair<std::int32_t, PeerId>> members;  // by player number
+    std::vector<PeerId> memberPeers;                        // same order; the relay's target list
+    std::int32_t nextPlayerNumber = 1;
+    std::int32_t masterPlayer = 0;
+    std::int32_t nextViewId = kFirstCreatedViewId;
+    std::unordered_map<std::int32_t, std::int32_t> viewOwners;
+    std::vector<Kept> kept;
+    std::size_t keptBytes = 0;
+    std::size_t joinableSlot = kNotJoinable;
+  };
+
+  void onMessage(PeerId id, Peer& peer, ClientMessage& message);
+  void onHello(PeerId id, Peer& peer, const HelloMsg& message);
+  void onJoinRandom(PeerId id, Peer& peer, JoinRandomMsg& message);
+  void onCreateRoom(PeerId id, Peer& peer, CreateRoomMsg& message);
+  void onSetPlayerProperties(Peer& peer, PeerId id, const SetPlayerPropertiesMsg& message);
+  void onSetRoomProperties(Peer& peer, PeerId id, const SetRoomPropertiesMsg& message);
+  void onRpc(PeerId id, Peer& peer, RpcMsg& message);
+  void onCreateObject(PeerId id, Peer& peer, CreateObjectMsg& message);
+  void onStream(PeerId id, Peer& peer, std::span<const std::uint8_t> bytes);
+
+  void enterRoom(PeerId id, Peer& peer, std::uint32_t roomIndex, PropertyTable properties, bool created);
+  void leaveRoom(PeerId id, Peer& peer, bool becameInactive);
+  std::uint32_t allocateRoom(std::string name, RoomOptions options);
+  void releaseRoom(std::uint32_t roomIndex);
+  void updateJoinable(std::uint32_t roomIndex);
+  bool keep(Room& room, std::int32_t senderPlayer, std::vector<std::uint8_t> bytes);
+
+  void sendTo(PeerId id, const ServerMessage& message);
+  void sendToRoom(const Room& room, std::span<const std::uint8_t> bytes, PeerId except = UINT32_MAX);
+  void fail(PeerId id, Operation operation, ErrorCode code, std::string message);
+  // Forgets the peer (leaving its room) and has the transport disconnect it.
+  void drop(PeerId id, std::string_view why);
+
+  ServerLimits limits_;
+  ServerOutput& output_;
+  std::unordered_map<PeerId, Peer> peers_;
+  std::deque<std::pair<std::uint64_t, PeerId>> awaitingHello_;  // by connection time
+  std::vector<Room> rooms_;
+  std::vector<std::uint32_t> freeRooms_;
+  std::unordered_map<std::string, std::uint32_t> roomsByName_;
+  std::vector<std::uint32_t> joinable_;  // open, visible, not full
+  std::uint64_t generatedNames_ = 0;
+  std::vector<PeerId> targets_;  // scratch
+  ServiceStats stats_;
+};
+
+}  // namespace nm::net

@@ -1,0 +1,262 @@
+// Load: 500 clients over real ENet on loopback joining rooms of two, streaming poses at 30 Hz and leaving
+// at random, for 60 s (NEARMISS_LOAD_SECONDS overrides). Prints rooms served and CPU used.
+
+#include <gtest/gtest.h>
+#include <time.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "platform/net/enet_transport.h"
+#include "platform/net/net_client.h"
+#include "platform/net/server/enet_server.h"
+
+namespace nm::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kClients = 500;
+constexpr int kRate = 30;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto toSeconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
+struct Totals {
+  long posesHeard = 0;
+  long roomsOverfull = 0;
+  long joins = 0;
+};
+
+class LoadClient final : public NetCallbacks {
+public:
+  LoadClient(int index, ConnectionSettings settings, std::mt19937& random, Totals& totals)
+      : index_(index), settings_(std::move(settings)), random_(random), totals_(totals),
+        client_(std::make_unique<EnetTransport>()) {
+    client_.addCallbackTarget(*this);
+    client_.setNickName(nick(index));
+    client_.setSerializationRate(kRate);
+  }
+  ~LoadClient() override { client_.removeCallbackTarget(*this); }
+
+  static std::string nick(int index) {
+    std::string name = "c";
+    name += std::to_string(index);
+    return name;
+  }
+
+  void step(Clock::time_point now) {
+    if (!client_.isConnected() && !connecting_ && now >= nextAction_) {
+      connecting_ = client_.connect(settings_, "v1");
+    } else if (client_.isConnected() && !client_.inRoom() && !searching_ && now >= nextAction_) {
+      searching_ = client_.joinRandomRoom();
+    } else if (client_.inRoom() && now >= leaveAt_ && !leaving_) {
+      leaving_ = true;
+      // Mostly a clean leave; now and then the phone just goes away.
+      if (std::uniform_int_distribution<int>(0, 9)(random_) == 0) {
+        client_.disconnect();
+      } else {
+        client_.leaveRoom(false);
+      }
+    }
+    client_.service(now);
+    now_ = now;
+  }
+
+  void finish() {
+    if (client_.inRoom()) client_.leaveRoom(false);
+  }
+
+  const NetClient& client() const { return client_; }
+  const std::string& roomName() const { return roomName_; }
+
+  void onConnectedToService() override { connecting_ = false; }
+  void onDisconnected(std::string_view) override {
+    connecting_ = searching_ = leaving_ = false;
+    nextAction_ = now_ + pause();
+  }
+  void onJoinRandomFailed(std::int32_t, std::string_view) override {
+    std::string name = "load-";
+    name += std::to_string(index_);
+    name += "-";
+    name += std::to_string(++created_);
+    client_.createRoom(std::move(name), RoomOptions{2, true, true, {}});
+  }
+  void onCreateRoomFailed(std::int32_t, std::string_view) override { searching_ = false; }
+  void onJoinedRoom() override {
+    searching_ = false;
+    ++totals_.joins;
+    roomName_ = client_.room()->name;
+    leaveAt_ = now_ + std::chrono::milliseconds(std::uniform_int_distribution<int>(1000, 8000)(random_));
+    client_.createObject("Car", {}, {0, 0, 0, 1});
+    checkSize();
+  }
+  void onPlayerEnteredRoom(const NetPlayer&) override { checkSize(); }
+  void onObjectCreated(const CreatedObject& object) override {
+    auto view = std::make_unique<NetView>(object.viewId, object.ownerPlayer);
+    if (object.ownedHere) {
+      view->setStreamHandler([this](NetStream& s) {
+        s.sendNext(NetVector3{1, 2, static_cast<float>(++sent_)});
+        s.sendNext(NetQuaternion{0, 0, 0, 1});
+        s.sendNext(NetVector3{0, 0.1f, 0});
+      });
+    } else {
+      view->setStreamHandler([this](NetStream& s) {
+        if (s.receiveNext() != nullptr) ++totals_.posesHeard;
+      });
+    }
+    client_.attachView(*view);
+    views_[object.viewId] = std::move(view);
+  }
+  void onObjectRemoved(std::int32_t viewId) override { views_.erase(viewId); }
+  void onLeftRoom() override {
+    leaving_ = false;
+    roomName_.clear();
+    nextAction_ = now_ + pause();
+  }
+
+private:
+  Clock::duration pause() { return std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1000)(random_)); }
+  void checkSize() {
+    if (client_.playerList().size() > 2) ++totals_.roomsOverfull;
+  }
+
+  int index_;
+  ConnectionSettings settings_;
+  std::mt19937& random_;
+  Totals& totals_;
+  NetClient client_;
+  std::map<std::int32_t, std::unique_ptr<NetView>> views_;
+  bool connecting_ = false, searching_ = false, leaving_ = false;
+  Clock::time_point now_ = Clock::now(), nextAction_ = Clock::now(), leaveAt_ = Clock::time_point::max();
+  std::string roomName_;
+  int created_ = 0;
+  std::uint32_t sent_ = 0;
+};
+
+// Pairs in which each side sees the other in a room of the same name, or not: a mismatch is a fault only
+// when it is still there one second later (a leave may be in flight at the moment of the sample).
+std::set<std::string> mismatches(const std::vector<std::unique_ptr<LoadClient>>& clients) {
+  std::set<std::string> result;
+  for (const auto& c : clients) {
+    if (!c->client().inRoom() || c->client().playerList().size() != 2) continue;
+    for (const NetPlayer& p : c->client().playerList()) {
+      if (p.isLocal) continue;
+      const int other = std::atoi(p.nickName.c_str() + 1);
+      const auto& o = clients.at(static_cast<std::size_t>(other));
+      const bool same = o->client().inRoom() && o->roomName() == c->roomName() &&
+                        o->client().playerList().size() == 2;
+      if (!same) result.insert(c->roomName() + ":" + c->client().nickName() + "/" + p.nickName);
+    }
+  }
+  return result;
+}
+
+TEST(NetLoad, FiveHundredClientsMatchStreamAndLeave) {
+  const char* override = std::getenv("NEARMISS_LOAD_SECONDS");
+  const double runSeconds = override ? std::atof(override) : 60.0;
+
+  ServerConfig config;
+  config.bindAddress = "127.0.0.1";
+  config.port = 0;
+  config.limits.peersPerAddress = kClients + 50;
+  config.limits.maxPeers = kClients + 50;
+  config.limits.peerTimeoutMs = 3000;
+  EnetServer server;
+  std::string error;
+  ASSERT_TRUE(server.start(config, error)) << error;
+  const ConnectionSettings settings{"127.0.0.1", server.port()};
+
+  std::atomic<bool> stop{false};
+  double serverCpu = 0;
+  std::thread serverThread([&] {
+    server.run(stop);
+    serverCpu = threadCpuSeconds();
+  });
+  const double cpuAtStart = processCpuSeconds();
+
+  std::mt19937 random(12345);
+  Totals totals;
+  std::vector<std::unique_ptr<LoadClient>> clients;
+  for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<LoadClient>(i, settings, random, totals));
+
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(runSeconds));
+  const auto tick = std::chrono::microseconds(1000000 / kRate);
+  auto nextTick = start;
+  auto nextSample = start + 1s;
+  long ticks = 0, persistentMismatches = 0;
+  std::set<std::string> previous;
+  while (Clock::now() < end) {
+    const auto now = Clock::now();
+    for (auto& c : clients) c->step(now);
+    ++ticks;
+    if (now >= nextSample) {
+      nextSample += 1s;
+      auto current = mismatches(clients);
+      for (const auto& m : current) {
+        if (previous.contains(m)) {
+          ++persistentMismatches;
+          ADD_FAILURE() << "pair not in one room: " << m;
+        }
+      }
+      previous = std::move(current);
+    }
+    nextTick += tick;
+    if (nextTick > Clock::now()) std::this_thread::sleep_until(nextTick);
+  }
+  const double elapsed = seconds(Clock::now() - start);
+
+  // Everyone leaves, then goes away.
+  for (auto& c : clients) c->finish();
+  for (auto until = Clock::now() + 2s; Clock::now() < until;) {
+    for (auto& c : clients) c->step(Clock::now());
+    std::this_thread::sleep_for(10ms);
+  }
+  clients.clear();
+  stop = true;
+  serverThread.join();
+  for (auto until = Clock::now() + 5s; Clock::now() < until && server.rooms().peerCount() > 0;) server.service(10);
+  const double cpu = processCpuSeconds() - cpuAtStart;
+
+  const auto& stats = server.rooms().stats();
+  EXPECT_EQ(server.rooms().roomCount(), 0u) << "rooms left behind";
+  EXPECT_EQ(server.rooms().peerCount(), 0u);
+  EXPECT_EQ(totals.roomsOverfull, 0);
+  EXPECT_EQ(persistentMismatches, 0);
+  EXPECT_GT(stats.roomsCreated, 100u);
+  EXPECT_GT(totals.posesHeard, 0);
+  EXPECT_EQ(stats.malformed, 0u);
+
+  std::printf("load: %d clients for %.1f s at %.1f client ticks/s\n", kClients, elapsed, ticks / elapsed);
+  std::printf("load: rooms served %llu, joins %ld, pose records relayed %llu, poses heard %ld\n",
+              static_cast<unsigned long long>(stats.roomsCreated), totals.joins,
+              static_cast<unsigned long long>(stats.recordsRelayed), totals.posesHeard);
+  std::printf("load: CPU %.1f s in %.1f s (%.0f%% of one core) for clients and service together; "
+              "the service's thread alone %.1f s (%.0f%%)\n",
+              cpu, elapsed, 100.0 * cpu / elapsed, serverCpu, 100.0 * serverCpu / elapsed);
+}
+
+}  // namespace
+}  // namespace nm::net

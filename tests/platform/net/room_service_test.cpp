@@ -1,0 +1,160 @@
+#include "platform/net/server/room_service.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/core/log.h"
+#include "platform/net/stream_record.h"
+
+namespace nm::net {
+namespace {
+
+// Records what the service sends, decoded, per peer.
+class RecordingOutput final : public ServerOutput {
+public:
+  void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override {
+    if (channel == Channel::Stream) {
+      ++records[peer];
+      return;
+    }
+    ServerMessage message;
+    std::string error;
+    ASSERT_TRUE(decode(bytes, message, error)) << error;
+    received[peer].push_back(std::move(message));
+  }
+  void disconnect(PeerId peer) override { disconnected.push_back(peer); }
+
+  template <class T>
+  std::vector<T> all(PeerId peer) const {
+    std::vector<T> result;
+    if (auto it = received.find(peer); it != received.end()) {
+      for (const auto& m : it->second) {
+        if (auto* t = std::get_if<T>(&m)) result.push_back(*t);
+      }
+    }
+    return result;
+  }
+
+  std::map<PeerId, std::vector<ServerMessage>> received;
+  std::map<PeerId, int> records;
+  std::vector<PeerId> disconnected;
+};
+
+class RoomServiceTest : public ::testing::Test {
+protected:
+  RoomServiceTest() : service_(limits(), out_) {}
+  static ServerLimits limits() {
+    ServerLimits l;
+    l.maxRooms = 2;
+    l.maxKeptMessagesPerRoom = 3;
+    l.helloTimeoutMs = 1000;
+    return l;
+  }
+  void sendFrom(PeerId peer, const ClientMessage& message) { service_.received(peer, Channel::Reliable, encode(message)); }
+  PeerId greeted(PeerId peer) {
+    service_.peerConnected(peer, 0);
+    sendFrom(peer, HelloMsg{"v1", std::to_string(peer)});
+    return peer;
+  }
+
+  LogCapture log_;
+  RecordingOutput out_;
+  RoomService service_;
+};
+
+TEST_F(RoomServiceTest, AMalformedMessageDisconnectsOnlyItsSender) {
+  greeted(1);
+  greeted(2);
+  sendFrom(1, CreateRoomMsg{"r", RoomOptions{2, true, true, {}}, {}});
+  sendFrom(2, JoinRandomMsg{});
+  const std::vector<std::vector<std::uint8_t>> garbage = {
+      {0xc1}, {0x93, 0x01}, {0xdd, 0xff, 0xff, 0xff, 0xff}, {}};
+  PeerId next = 10;
+  for (const auto& bytes : garbage) {
+    const PeerId bad = greeted(next++);
+    service_.received(bad, Channel::Reliable, bytes);
+    EXPECT_EQ(out_.disconnected.back(), bad);
+  }
+  // A bad stream record on the stream channel is malformed too.
+  const PeerId badStream = greeted(next++);
+  const std::vector<std::uint8_t> notARecord = {'S', 0, 0};
+  service_.received(badStream, Channel::Stream, notARecord);
+  EXPECT_EQ(out_.disconnected.back(), badStream);
+
+  EXPECT_EQ(out_.disconnected.size(), garbage.size() + 1);
+  EXPECT_EQ(service_.findRoom("r")->playerCount, 2);
+  EXPECT_EQ(service_.stats().malformed, garbage.size() + 1);
+  EXPECT_TRUE(log_.contains("malformed"));
+}
+
+TEST_F(RoomServiceTest, SilentOrOutOfOrderPeersAreDropped) {
+  service_.peerConnected(1, 0);
+  service_.peerConnected(2, 500);
+  greeted(3);
+  service_.tick(999);
+  EXPECT_TRUE(out_.disconnected.empty());
+  service_.tick(1200);
+  EXPECT_EQ(out_.disconnected, std::vector<PeerId>{1});
+  service_.tick(1500);
+  EXPECT_EQ(out_.disconnected, (std::vector<PeerId>{1, 2}));
+  EXPECT_EQ(service_.peerCount(), 1u);
+
+  service_.peerConnected(4, 2000);
+  sendFrom(4, JoinRandomMsg{});  // before Hello
+  EXPECT_EQ(out_.disconnected.back(), 4u);
+  sendFrom(3, HelloMsg{"v1", "again"});
+  EXPECT_EQ(out_.disconnected.back(), 3u);
+}
+
+TEST_F(RoomServiceTest, RoomsAndKeptMessagesAreCapped) {
+  greeted(1);
+  greeted(2);
+  greeted(3);
+  sendFrom(1, CreateRoomMsg{"a", {}, {}});
+  sendFrom(2, CreateRoomMsg{"b", {}, {}});
+  sendFrom(3, CreateRoomMsg{"c", {}, {}});
+  ASSERT_EQ(out_.all<OperationFailedMsg>(3).size(), 1u);
+  EXPECT_EQ(out_.all<OperationFailedMsg>(3)[0].code, static_cast<std::int32_t>(ErrorCode::ServerFull));
+  EXPECT_EQ(service_.findRoom("a")->maxPlayers, ServerLimits{}.maxPlayersPerRoom);
+
+  for (int i = 0; i < 4; ++i) sendFrom(1, RpcMsg{1, "Kept", RpcTarget::AllKept, {}});
+  EXPECT_EQ(service_.findRoom("a")->keptMessages, 3u);
+  EXPECT_EQ(out_.all<RpcEventMsg>(1).size(), 3u);
+  ASSERT_EQ(out_.all<OperationFailedMsg>(1).size(), 1u);
+  EXPECT_EQ(out_.all<OperationFailedMsg>(1)[0].code, static_cast<std::int32_t>(ErrorCode::KeptLimit));
+
+  // Remote calls to views nobody created are refused.
+  sendFrom(2, RpcMsg{1234, "X", RpcTarget::All, {}});
+  EXPECT_EQ(out_.all<OperationFailedMsg>(2).back().code, static_cast<std::int32_t>(ErrorCode::InvalidArgument));
+}
+
+TEST_F(RoomServiceTest, PropertiesAreBoundedInSize) {
+  greeted(1);
+  sendFrom(1, CreateRoomMsg{"a", {}, {}});
+  const Bytes picture(60 * 1024, 7);
+  sendFrom(1, SetPlayerPropertiesMsg{1, {{"PlayerTexture", picture}}});
+  EXPECT_TRUE(out_.all<OperationFailedMsg>(1).empty());
+  sendFrom(1, SetPlayerPropertiesMsg{1, {{"Another", picture}}});
+  ASSERT_EQ(out_.all<OperationFailedMsg>(1).size(), 1u);
+  EXPECT_EQ(out_.all<PlayerPropertiesMsg>(1).size(), 1u);
+}
+
+TEST_F(RoomServiceTest, SceneViewStreamsComeOnlyFromTheMaster) {
+  greeted(1);
+  greeted(2);
+  sendFrom(1, CreateRoomMsg{"a", {}, {}});
+  sendFrom(2, JoinRandomMsg{});
+  std::vector<std::uint8_t> record;
+  const std::vector<NetValue> values = {NetValue(1.0f)};
+  ASSERT_TRUE(encodeStreamRecord(5, values, record));
+  service_.received(1, Channel::Stream, record);
+  service_.received(2, Channel::Stream, record);
+  EXPECT_EQ(out_.records[2], 1);
+  EXPECT_EQ(out_.records[1], 0);
+  EXPECT_EQ(service_.stats().recordsRelayed, 1u);
+  EXPECT_EQ(service_.stats().recordsDropped, 1u);
+}
+
+}  // namespace
+}  // namespace nm::net
