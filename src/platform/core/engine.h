@@ -180,6 +180,8 @@ private:
   void refreshComponent(Component& component);
   void refreshActive(GameObject& object);
   void endDeferral();
+  template <class F>
+  void forEachSystem(std::string_view what, F&& f);
   void runStarts();
   void runPhysicsSteps();
   template <void (Component::*Callback)()>

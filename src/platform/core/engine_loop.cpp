@@ -22,6 +22,16 @@ void Engine::dispatch(std::vector<Component*>& list, std::string_view what) {
   }
 }
 
+template <class F>
+void Engine::forEachSystem(std::string_view what, F&& f) {
+  // By index: a system may be added from inside a callback (made on first use); it joins from the next point.
+  const std::size_t count = systems_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    EngineSystem& system = *systems_[i];
+    guarded(nullptr, what, [&] { f(system); });
+  }
+}
+
 void Engine::step(float frameSeconds) {
   if (frameSeconds < 0) frameSeconds = 0;
   ++frameCount_;
@@ -30,18 +40,18 @@ void Engine::step(float frameSeconds) {
   deltaTime_ = std::min(frameSeconds, kMaximumDeltaTime) * timeScale_;
   time_ += deltaTime_;
 
-  for (auto& s : systems_) guarded(nullptr, "frameStarted", [&] { s->frameStarted(*this); });
+  forEachSystem("frameStarted", [&](EngineSystem& s) { s.frameStarted(*this); });
   runStarts();
   runPhysicsSteps();
   dispatch<&Component::update>(updateList_, "update");
-  for (auto& s : systems_) guarded(nullptr, "updatesDone", [&] { s->updatesDone(*this); });
+  forEachSystem("updatesDone", [&](EngineSystem& s) { s.updatesDone(*this); });
   runRoutines();
   runInvokes();
   dispatch<&Component::lateUpdate>(lateList_, "lateUpdate");
-  for (auto& s : systems_) guarded(nullptr, "render", [&] { s->render(*this); });
+  forEachSystem("render", [&](EngineSystem& s) { s.render(*this); });
   dispatch<&Component::afterRender>(renderList_, "afterRender");
   endOfFrame();
-  for (auto& s : systems_) guarded(nullptr, "frameEnded", [&] { s->frameEnded(*this); });
+  forEachSystem("frameEnded", [&](EngineSystem& s) { s.frameEnded(*this); });
 }
 
 void Engine::runPhysicsSteps() {
@@ -51,7 +61,7 @@ void Engine::runPhysicsSteps() {
     fixedAccumulator_ -= kFixedDeltaTime;
     inFixedStep_ = true;
     dispatch<&Component::fixedUpdate>(fixedList_, "fixedUpdate");
-    for (auto& s : systems_) guarded(nullptr, "physicsStep", [&] { s->physicsStep(*this, kFixedDeltaTime); });
+    forEachSystem("physicsStep", [&](EngineSystem& s) { s.physicsStep(*this, kFixedDeltaTime); });
     inFixedStep_ = false;
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;

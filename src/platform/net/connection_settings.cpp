@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "platform/core/log.h"
+#include "platform/settings/prefs.h"
+
 namespace nm::net {
 
 std::optional<ConnectionSettings> parseServerAddress(std::string_view text, ConnectionSettings base) {
@@ -19,6 +22,14 @@ std::optional<ConnectionSettings> parseServerAddress(std::string_view text, Conn
   if (!host.empty()) base.host = std::string(host);
   if (base.host.empty()) return std::nullopt;
   return base;
+}
+
+ConnectionSettings storedConnectionSettings() {
+  const std::string text = Prefs::getString(kServerAddressKey);
+  if (text.empty()) return {};
+  if (auto parsed = parseServerAddress(text)) return *parsed;
+  logError("stored server address \"" + text + "\" is not host[:port]; using the local service");
+  return {};
 }
 
 }  // namespace nm::net

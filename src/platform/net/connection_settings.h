@@ -18,4 +18,11 @@ struct ConnectionSettings {
 // Parses "host", "host:port" or ":port" over `base`; empty when the text is not such an address.
 std::optional<ConnectionSettings> parseServerAddress(std::string_view text, ConnectionSettings base = {});
 
+// The stored setting that names the room service ("host:port"); absent means the local default.
+inline constexpr std::string_view kServerAddressKey = "ServerAddress";
+
+// The address stored under kServerAddressKey in the installed stored settings, else the default. A
+// stored text that is not an address is logged and ignored.
+ConnectionSettings storedConnectionSettings();
+
 }  // namespace nm::net

@@ -16,6 +16,15 @@
 
 namespace nm {
 
+// Where a renderer's texture coordinates land in its lightmap: scaled by (x, y), then offset by (z, w).
+struct LightmapScaleOffset {
+  float x = 1;
+  float y = 1;
+  float z = 0;
+  float w = 0;
+  friend bool operator==(const LightmapScaleOffset&, const LightmapScaleOffset&) = default;
+};
+
 class Renderer : public Component {
 public:
   Renderer() = default;
@@ -36,6 +45,13 @@ public:
   // object's position.
   virtual Bounds bounds() const;
 
+  // Baked lighting belongs to the renderers the scene was baked with: a copy starts with none (-1) until
+  // the lightmap aligner hands it the original's.
+  int lightmapIndex() const { return lightmapIndex_; }
+  void setLightmapIndex(int index) { lightmapIndex_ = index; }
+  const LightmapScaleOffset& lightmapScaleOffset() const { return lightmapScaleOffset_; }
+  void setLightmapScaleOffset(const LightmapScaleOffset& scaleOffset) { lightmapScaleOffset_ = scaleOffset; }
+
 protected:
   // The world box around a box given in this object's own space (position, rotation and scale).
   Bounds toWorld(const Bounds& local) const;
@@ -45,6 +61,8 @@ private:
 
   std::vector<std::shared_ptr<Material>> slots_;
   std::vector<bool> owned_;  // parallel to slots_: the slot holds an instance this renderer made
+  int lightmapIndex_ = -1;
+  LightmapScaleOffset lightmapScaleOffset_;
 };
 
 }  // namespace nm

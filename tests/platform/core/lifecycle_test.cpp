@@ -202,5 +202,23 @@ TEST(EngineLifecycle, HierarchyKeepsWorldPoseAndSiblingOrder) {
   EXPECT_NEAR(b.transform().position().x, -10, 1e-4);
 }
 
+TEST(EngineLifecycle, SystemsMadeOnFirstUseDuringAFrameJoinSafely) {
+  struct Late : EngineSystem {
+    int frames = 0;
+    void frameEnded(Engine&) override { ++frames; }
+  };
+  struct Maker : EngineSystem {
+    void updatesDone(Engine& e) override {
+      for (int i = 0; i < 20 && !e.system<Late>(); ++i) e.addSystem<Late>();
+    }
+  };
+  Engine engine;
+  engine.addSystem<Maker>();
+  engine.step(kFrame);
+  engine.step(kFrame);
+  ASSERT_NE(engine.system<Late>(), nullptr);
+  EXPECT_EQ(engine.system<Late>()->frames, 2);
+}
+
 }  // namespace
 }  // namespace nm::test

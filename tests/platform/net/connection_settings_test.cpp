@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/log.h"
+#include "platform/settings/prefs.h"
+
 namespace nm::net {
 namespace {
 
@@ -29,6 +32,24 @@ TEST(ConnectionSettings, ParsesServerAddresses) {
     EXPECT_EQ(parsed->host, c.host) << c.text;
     EXPECT_EQ(parsed->port, c.port) << c.text;
   }
+}
+
+}  // namespace
+}  // namespace nm::net
+
+namespace nm::net {
+namespace {
+
+TEST(ConnectionSettings, StoredAddressWinsOverTheDefaultUnlessMalformed) {
+  ScopedPrefs prefs;
+  EXPECT_EQ(storedConnectionSettings().host, "127.0.0.1");
+  Prefs::setString(kServerAddressKey, "rooms.example:9000");
+  EXPECT_EQ(storedConnectionSettings().host, "rooms.example");
+  EXPECT_EQ(storedConnectionSettings().port, 9000);
+  LogCapture log;
+  Prefs::setString(kServerAddressKey, "host:99999");
+  EXPECT_EQ(storedConnectionSettings().port, kDefaultPort);
+  EXPECT_TRUE(log.containsError("is not host[:port]"));
 }
 
 }  // namespace

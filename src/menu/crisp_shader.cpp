@@ -1,0 +1,48 @@
+#include "menu/crisp_shader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/render/frame_buffer.h"
+#include "platform/render/material.h"
+#include "platform/render/shader.h"
+
+namespace nm {
+
+namespace {
+
+// Rec. 709 weights on linear values.
+float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+}  // namespace
+
+void crispPass(const FrameBuffer& src, FrameBuffer& dst, const Material& material) {
+  const float strength = material.getFloat(kCrispStrength);
+  const float limit = std::max(0.0f, material.getFloat(kCrispEdges));
+  const int width = src.width();
+  const int height = src.height();
+  const auto in = src.pixels();
+  auto out = dst.pixels();
+  const auto at = [&](int x, int y) { return luminance(in[static_cast<std::size_t>(y) * width + x]); };
+
+  for (int y = 0; y < height; ++y) {
+    const int up = std::max(y - 1, 0);
+    const int down = std::min(y + 1, height - 1);
+    for (int x = 0; x < width; ++x) {
+      const int left = std::max(x - 1, 0);
+      const int right = std::min(x + 1, width - 1);
+      const float centre = at(x, y);
+      const float blur = (at(left, up) + at(right, up) + at(left, down) + at(right, down) +
+                          2.0f * (at(x, up) + at(x, down) + at(left, y) + at(right, y)) + 4.0f * centre) /
+                         16.0f;
+      const float delta = std::clamp(strength * (centre - blur), -limit, limit);
+      const std::size_t i = static_cast<std::size_t>(y) * width + x;
+      const Color c = in[i];
+      out[i] = {std::max(0.0f, c.r + delta), std::max(0.0f, c.g + delta), std::max(0.0f, c.b + delta), c.a};
+    }
+  }
+}
+
+const Shader* defineCrispShader() { return Shader::define(std::string(kCrispShaderName), &crispPass); }
+
+}  // namespace nm
