@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/framework/options.h"
+
 namespace nm::keys {
 
 // Balances and progress.
@@ -43,11 +45,11 @@ inline constexpr std::string_view kBestScoreBomb = "bestScoreBomb";
 // Garage paint confirmation.
 inline constexpr std::string_view kUpgradeOnay = "upgradeOnay";
 
-// Options of the racing framework.
-inline constexpr std::string_view kControllerType = "ControllerType";
-inline constexpr std::string_view kLensFlare = "LensFlare";
-inline constexpr std::string_view kBloom = "Bloom";
-inline constexpr std::string_view kHqLights = "HQLights";
+// Options of the racing framework, which owns them.
+inline constexpr std::string_view kControllerType = Options::kControllerType;
+inline constexpr std::string_view kLensFlare = Options::kLensFlare;
+inline constexpr std::string_view kBloom = Options::kBloom;
+inline constexpr std::string_view kHqLights = Options::kHqLights;
 
 // Per-car suffixes of the game.
 inline constexpr std::string_view kOwnedSuffix = "Owned";
