@@ -86,12 +86,14 @@ std::optional<float> finiteFloat(const Json& value) {
 // A clip from {"name": ..., "length": seconds}; null, logged, when it is not one.
 std::shared_ptr<const AudioClip> clipFrom(const Json& value, const std::string& where) {
   const bool named = value.is_object() && value.contains("name") && value["name"].is_string();
-  const auto length = value.is_object() && value.contains("length") ? finiteFloat(value["length"]) : std::nullopt;
-  if (!named || !length || *length < 0) {
+  const std::optional<float> length =
+      value.is_object() && value.contains("length") ? finiteFloat(value["length"]) : std::nullopt;
+  const float seconds = length.value_or(-1.0f);
+  if (!named || seconds < 0) {
     logError(where + ": expected a clip {\"name\": text, \"length\": seconds >= 0}; using the default");
     return nullptr;
   }
-  return makeAudioClip(value["name"].get<std::string>(), *length);
+  return makeAudioClip(value["name"].get<std::string>(), seconds);
 }
 
 }  // namespace
