@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 scripts/install-deps.sh
-scripts/build.sh fuzz
+# Only the fuzz targets and what they link: the game's libraries need no fuzzer instrumentation.
+scripts/build.sh fuzz $(sed -n 's/^nearmiss_fuzz(NAME \([a-z_]*\).*/\1/p' fuzz/*/CMakeLists.txt)
 status=0
 for target in build-fuzz/fuzz/*/nearmiss_fuzz_*; do
   [ -x "$target" ] || continue
