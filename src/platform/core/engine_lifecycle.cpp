@@ -60,9 +60,13 @@ void Engine::refreshActive(GameObject& o) {
 
 void Engine::endDeferral() {
   if (--deferDepth_ > 0) return;
-  // Components made by awake callbacks here wake at once (the deferral is over), in order.
-  for (std::size_t i = 0; i < pendingAwake_.size(); ++i) refreshComponent(*pendingAwake_[i]);
-  pendingAwake_.clear();
+  // Taken batch by batch: an awake that copies an object ends a nested deferral, which must wake only
+  // what that copy made, never this batch again.
+  while (!pendingAwake_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingAwake_);
+    for (Component* c : batch) refreshComponent(*c);
+  }
 }
 
 void Engine::runStarts() {

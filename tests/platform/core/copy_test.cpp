@@ -65,5 +65,30 @@ TEST(EngineCopy, CopiedComponentsWakeInOrderAfterTheWholeCopyExists) {
   EXPECT_NE(engine.find("root(Clone)(Clone)"), nullptr);
 }
 
+TEST(EngineCopy, AnAwakeThatCopiesAnObjectIsNotEnabledBeforeItsAwakeReturns) {
+  struct Spawner : Component {
+    Journal* journal;
+    Handle<GameObject> original;
+    explicit Spawner(Journal* j) : journal(j) {}
+    void awake() override {
+      journal->push_back("spawner.awake");
+      engine().instantiate(*original);
+      journal->push_back("spawner.awake done");
+    }
+    void onEnable() override { journal->push_back("spawner.onEnable"); }
+  };
+  Journal journal;
+  Engine engine;
+  GameObject& original = engine.createAsset("copied");
+  original.addComponent<Recorder>(&journal, "copy");
+  {
+    Engine::SceneBuild build(engine);
+    engine.createObject("spawner").addComponent<Spawner>(&journal).original = original;
+    engine.createObject("other").addComponent<Recorder>(&journal, "other");
+  }
+  EXPECT_EQ(journal, (Journal{"spawner.awake", "copy.awake", "copy.onEnable", "spawner.awake done",
+                              "spawner.onEnable", "other.awake", "other.onEnable"}));
+}
+
 }  // namespace
 }  // namespace nm::test
