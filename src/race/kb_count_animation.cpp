@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <system_error>
 
+#include "foundation/number_format.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -31,14 +31,6 @@ bool parseNumber(std::string_view s, float& value) {
   if (error != std::errc{} || end != s.data() + s.size() || !std::isfinite(parsed)) return false;
   value = parsed;
   return true;
-}
-
-// "F0": rounded half away from zero on the exact binary value; negative zero shows as "0".
-std::string formatF0(float value) {
-  const double rounded = std::round(static_cast<double>(value)) + 0.0;
-  char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
-  return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 }  // namespace
@@ -93,9 +85,9 @@ void KB_CountAnimation::update() {
   if (sound && !sound->isPlaying()) sound->play();
   targetValue = moveTowards(targetValue, originalValue, kCountSpeed * engine().unscaledDeltaTime());
   Text* label = text.get();
-  if (label) label->setText(formatF0(targetValue));
+  if (label) label->setText(formatFixed(targetValue, 0));
   if (originalValue - targetValue <= kEndedDifference) {
-    if (label) label->setText(formatF0(originalValue));
+    if (label) label->setText(formatFixed(originalValue, 0));
     finish();
   }
 }

@@ -1,0 +1,56 @@
+#pragma once
+// The catalogue cars, the wheels and the effect models as asset objects built by code, registered with
+// Resources under the paths the framework's content files name:
+//   "cars/<name>"               every car of data/framework/player_cars.json, and its bomb-mode car
+//   "wheels/Wheel 00" .. "10"   the wheel models of the wheel catalogue
+//   "effects/Siren"             the attachable siren (two lamps)
+//   "effects/Explosion"         the bomb's explosion
+//
+// A car asset is named after its configured name and holds, under its root (tag "Player", layer Player):
+// a rigid body with its box collider, the DV_CarController, the KB_ModApplier with every configured
+// reference, the NetworkedView; "Chassis" with the painted "Body", the "Interior", the "Hood Camera"
+// (DV_HoodCamera), the "TPS Camera" (DV_TPSCamera), both number plates, nine stickers and two head and two
+// brake lights (DV_Light); four "Wheel Colliders"; four "Wheel Models", each with a caliper holder; and
+// three fake shadows.
+
+#include <functional>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace nm {
+
+class Engine;
+class GameObject;
+
+// What sets one catalogue car apart; the rest is shared by every car.
+struct CarModelDef {
+  std::string name;            // the asset's name, and so NAME without "(Clone)"
+  std::string displayName;     // the applier's carName
+  float maxSpeed = 200;        // km/h, stock
+  float handling = 0.5f;       // steering-helper strength, stock
+  float braking = 0.5f;        // braking-helper strength, stock
+  Vector3 bodySize{1.9f, 1.3f, 4.4f};
+  // The car carries TQ_ModApplier in place of KB_ModApplier (no catalogue car does).
+  bool tqApplier = false;
+};
+
+inline constexpr int kWheelModelCount = 11;
+inline constexpr int kCaliperVariants = 6;
+
+// Registers every builder above; a later call registers them again (harmless). Call before the
+// catalogues are first read.
+void registerCarModels();
+
+// Adds a step that runs on every car asset built from now on, after the garage's own components: the race
+// adds the player handler this way, online play its car synchroniser.
+using CarBehaviour = std::function<void(GameObject& car)>;
+void addCarBehaviours(CarBehaviour behaviour);
+
+GameObject& buildCarModel(Engine& engine, const CarModelDef& def);
+// index 0..kWheelModelCount-1: "Wheel 00" and up, each a little larger than the one before.
+GameObject& buildWheelModel(Engine& engine, int index);
+GameObject& buildSirenModel(Engine& engine);
+GameObject& buildExplosionModel(Engine& engine);
+
+}  // namespace nm

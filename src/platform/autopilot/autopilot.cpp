@@ -1,0 +1,253 @@
+#include "platform/autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehicle/dv_car_controller.h"
+
+namespace nm {
+namespace {
+
+constexpr float kKmh = 3.6f;
+constexpr float kNone = 1e9f;
+constexpr float kFrontReach = 2.4f;     // metres from the car's centre to just past its bumper
+constexpr float kRayHalfSpread = 0.6f;  // two rays per lane, this far either side of its centre
+constexpr float kArrived = 0.4f;        // metres from the lane centre at which a lane change is done
+constexpr float kSideLaneReach = 2.6f;  // a lane this close (centre to centre) is one the car overlaps
+constexpr float kBesideReach = 6;       // metres behind the car's centre counted as beside it
+constexpr float kRearReach = 30;        // metres further back it looks for traffic in a neighbour lane
+constexpr float kUnknownRearClosing = 10;  // m/s assumed for a car behind until a second look
+
+}  // namespace
+
+Autopilot::Profile Autopilot::profileOf(AutopilotSkill skill) {
+  switch (skill) {
+    case AutopilotSkill::Cautious: return {0.6f, 1.8f, 12, 0, 5, 0.5f, 2.0f};
+    case AutopilotSkill::Average: return {0.8f, 1.1f, 9, 2.9f, 4.5f, 0.3f, 3.0f};
+    case AutopilotSkill::Expert: return {0.95f, 0.7f, 7, 2.65f, 4, 0.15f, 4.0f};
+  }
+  return profileOf(AutopilotSkill::Average);
+}
+
+int Autopilot::laneNearest(float x) const {
+  int best = 0;
+  for (int i = 1; i < static_cast<int>(sortedLanes_.size()); ++i) {
+    if (std::fabs(sortedLanes_[static_cast<std::size_t>(i)] - x) <
+        std::fabs(sortedLanes_[static_cast<std::size_t>(best)] - x)) {
+      best = i;
+    }
+  }
+  return best;
+}
+
+void Autopilot::sense(const DV_CarController& car, float v, float dt) {
+  const Profile p = profileOf(skill);
+  const Vector3 at = car.transform().position();
+  const float y = car.worldCenterOfMass().y;
+  const float reach = clamp(v * p.lookAhead * 1.5f + 30, 60.0f, 160.0f);
+  Engine& engine = car.engine();
+  auto castAhead = [&](float x, RaycastHit& hit) {
+    return Physics::raycast(engine, {x, y, at.z + kFrontReach}, Vector3::forward(), reach, hit, trafficMask);
+  };
+  for (std::size_t i = 0; i < sortedLanes_.size(); ++i) {
+    const int lane = static_cast<int>(i);
+    const bool own = lane == targetLane_ || lane == fromLane_;
+    if (!own && std::abs(lane - targetLane_) > 2) {
+      views_[i] = {};
+      tracks_[i].collider.reset();
+      continue;
+    }
+    LaneView view;
+    RaycastHit nearest;
+    bool any = false;
+    // The car's own lanes get a ray along either edge; a neighbour one along its centre.
+    if (own) {
+      for (float dx : {-kRayHalfSpread, kRayHalfSpread}) {
+        RaycastHit hit;
+        if (castAhead(sortedLanes_[i] + dx, hit) && (!any || hit.distance < nearest.distance)) {
+          nearest = hit;
+          any = true;
+        }
+      }
+    } else {
+      any = castAhead(sortedLanes_[i], nearest);
+    }
+    Track& track = tracks_[i];
+    if (any) {
+      view.gap = nearest.distance;
+      const Rigidbody* body = nearest.rigidbody;
+      if (body && !body->isKinematic()) {
+        track.closing = v - body->velocity().z;
+      } else if (track.collider.get() == nearest.collider) {
+        track.closing += ((track.gap - view.gap) / dt - track.closing) * 0.5f;
+      } else {
+        track.closing = 0.5f * v;  // unknown yet: taken as slow until the next looks tell
+      }
+      track.collider = nearest.collider;
+      track.gap = view.gap;
+      view.speed = v - track.closing;
+    } else {
+      track.collider.reset();
+    }
+    if (lane != targetLane_ && std::abs(lane - targetLane_) == 1) {
+      // Along the lane's edge nearer the car: blocked by a car beside, or by one behind that would reach
+      // the car's rear within a few seconds.
+      const float edge = sortedLanes_[i] + (sortedLanes_[i] < at.x ? kRayHalfSpread : -kRayHalfSpread);
+      RaycastHit hit;
+      view.besideNow = Physics::raycast(engine, {edge, y, at.z - kBesideReach}, Vector3::forward(),
+                                        kBesideReach + kFrontReach, hit, trafficMask);
+      Track& rear = rearTracks_[i];
+      if (Physics::raycast(engine, {edge, y, at.z - kBesideReach}, Vector3::back(), kRearReach, hit, trafficMask)) {
+        const float gap = hit.distance + kBesideReach - kFrontReach;
+        rear.closing = rear.collider.get() == hit.collider ? (rear.gap - gap) / dt : kUnknownRearClosing;
+        rear.collider = hit.collider;
+        rear.gap = gap;
+        view.sideBlocked = gap < 6 + std::max(0.0f, rear.closing) * 3;
+      } else {
+        rear.collider.reset();
+      }
+      view.sideBlocked = view.sideBlocked || view.besideNow;
+    }
+    views_[i] = view;
+  }
+}
+
+float Autopilot::safeSpeed(const LaneView& lane, float v, const Profile& p) const {
+  if (lane.gap >= kNone) return kNone;
+  const float wanted = p.minimumGap + v * p.headway;
+  return std::max(0.0f, lane.speed + (lane.gap - wanted) * 0.4f);
+}
+
+VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
+  VehicleInput out;
+  if (lanes.empty()) return out;
+  if (sortedLanes_.size() != lanes.size()) {
+    sortedLanes_ = lanes;
+    std::sort(sortedLanes_.begin(), sortedLanes_.end());
+    views_.assign(sortedLanes_.size(), {});
+    tracks_.assign(sortedLanes_.size(), {});
+    rearTracks_.assign(sortedLanes_.size(), {});
+    targetLane_ = -1;
+  }
+  const Profile p = profileOf(skill);
+  const float dt = Engine::kFixedDeltaTime;
+  const Vector3 position = car.transform().position();
+  const Vector3 forward = car.transform().forward();
+  const float v = car.rigid() ? car.rigid()->velocity().z : 0.0f;
+  const int last = static_cast<int>(sortedLanes_.size()) - 1;
+  if (targetLane_ < 0 || targetLane_ > last) {
+    targetLane_ = fromLane_ = laneNearest(position.x);
+    changing_ = false;
+  }
+  const auto laneX = [&](int lane) { return sortedLanes_[static_cast<std::size_t>(lane)]; };
+
+  // Traffic is looked at every other step; between looks the last view holds.
+  sinceLook_ += dt;
+  if (++stepCount_ % 2 == 1) {
+    sense(car, v, sinceLook_);
+    sinceLook_ = 0;
+  }
+
+  const float minV = minimumSpeed / kKmh;
+  const float cruise = std::max(minV, (maximumSpeed > 0 ? maximumSpeed : car.maxspeed * p.cruiseShare) / kKmh);
+
+  if (changing_ && std::fabs(position.x - laneX(targetLane_)) < kArrived) {
+    changing_ = false;
+    fromLane_ = targetLane_;
+  }
+  // Abandon a lane change that a car beside has made unsafe, while still mostly in the old lane.
+  if (changing_ && views_[static_cast<std::size_t>(targetLane_)].sideBlocked &&
+      std::fabs(position.x - laneX(fromLane_)) < 1.0f) {
+    targetLane_ = fromLane_;
+    changing_ = false;
+  }
+
+  sinceDecision_ += dt;
+  if (!changing_ && sinceDecision_ >= p.decisionPeriod) {
+    sinceDecision_ = 0;
+    // A neighbour lane is worth it when its traffic lets the car go clearly faster than its own lane does.
+    const float ownPace = std::min(cruise, safeSpeed(views_[static_cast<std::size_t>(targetLane_)], v, p));
+    if (ownPace < cruise - 1) {
+      const float mergeGap = p.minimumGap + v * p.headway;
+      int choice = -1;
+      float choicePace = ownPace + 2;
+      for (int j : {targetLane_ - 1, targetLane_ + 1}) {
+        if (j < 0 || j > last) continue;
+        const LaneView& lane = views_[static_cast<std::size_t>(j)];
+        if (lane.sideBlocked || lane.gap < mergeGap) continue;
+        // A lane is also a way through to a freer lane beyond it.
+        float pace = std::min(cruise, safeSpeed(lane, v, p));
+        const int beyond = j + (j - targetLane_);
+        if (beyond >= 0 && beyond <= last) {
+          pace = std::max(pace, std::min(cruise, safeSpeed(views_[static_cast<std::size_t>(beyond)], v, p)) - 3);
+        }
+        const bool tie = choice >= 0 && std::fabs(pace - choicePace) < 1;
+        if ((pace > choicePace && !tie) || (tie && Random::value() < 0.5f)) {
+          choice = j;
+          choicePace = pace;
+        }
+      }
+      if (choice >= 0) {
+        fromLane_ = targetLane_;
+        targetLane_ = choice;
+        changing_ = true;
+      }
+    }
+  }
+
+  // Speed: the cruise, held back by every lane the car overlaps.
+  float follow = kNone;
+  bool emergency = false;
+  for (int i = 0; i <= last; ++i) {
+    if (std::fabs(laneX(i) - position.x) > kSideLaneReach && i != targetLane_) continue;
+    const LaneView& lane = views_[static_cast<std::size_t>(i)];
+    follow = std::min(follow, safeSpeed(lane, v, p));
+    const float closing = v - lane.speed;
+    if (lane.gap < kNone && (lane.gap < 0.5f * p.minimumGap || (closing > 0 && lane.gap / closing < 1.0f))) {
+      emergency = true;
+    }
+  }
+  targetSpeed_ = std::min(cruise, follow) * kKmh;
+  const float error = std::min(cruise, follow) - v;
+  if (emergency) {
+    out.brake = 1;
+  } else if (error < -1) {
+    out.brake = clamp01(-error * 0.2f);
+  } else {
+    out.throttle = clamp01(0.3f + error * 0.4f);
+  }
+
+  // Near misses: beside a slower car in a neighbouring lane, shift towards it.
+  float offset = 0;
+  if (p.nearMissDistance > 0 && !changing_) {
+    int towards = 0;
+    for (int side : {-1, 1}) {
+      const int j = targetLane_ + side;
+      if (j < 0 || j > last) continue;
+      const LaneView& lane = views_[static_cast<std::size_t>(j)];
+      const bool passing = lane.besideNow || (lane.gap < 12 && lane.speed < v - 1);
+      if (passing && std::fabs(laneX(j) - laneX(targetLane_)) < 4.5f) towards = towards == 0 ? side : 2;
+    }
+    if (towards == -1 || towards == 1) {
+      const float spacing = std::fabs(laneX(targetLane_ + towards) - laneX(targetLane_));
+      offset = towards * std::max(0.0f, spacing - p.nearMissDistance);
+    }
+  }
+
+  // Steering: a sideways speed towards the target line, reached through the heading.
+  const float lateralError = laneX(targetLane_) + offset - position.x;
+  const float sideSpeed = clamp(0.9f * lateralError, -p.maxSideSpeed, p.maxSideSpeed);
+  const float heading = std::atan2(forward.x, forward.z);
+  const float wanted = std::atan2(sideSpeed, std::max(3.0f, v));
+  const float limit = car.maxTurnRate(v);
+  const float turn = clamp(4.0f * (wanted - heading), -limit, limit);
+  const float perSteer = car.turnRatePerSteer(std::max(1.0f, v));
+  out.steer = perSteer > 1e-4f ? clamp(turn / perSteer, -1.0f, 1.0f) : 0.0f;
+  return out;
+}
+
+}  // namespace nm

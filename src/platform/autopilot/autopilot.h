@@ -1,0 +1,80 @@
+#pragma once
+// The autopilot: a driver for a player car on a straight multi-lane highway along +z. It keeps to one of
+// `lanes`, follows slower traffic at a safe gap, changes to a freer neighbouring lane when its own is
+// blocked, and (from the average skill on) passes traffic close beside it, near enough for the race's
+// near-miss rays. It senses traffic only through ray casts on `trafficMask`.
+//
+// Put it on the car object beside the DV_CarController, which then reads it every physics step. Decisions
+// use the engine's random generator for ties only, so a run repeats for a given engine seed.
+
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
+#include "platform/vehicle/vehicle_input.h"
+
+namespace nm {
+
+enum class AutopilotSkill { Cautious, Average, Expert };
+
+class Autopilot : public VehicleInputSource {
+public:
+  AutopilotSkill skill = AutopilotSkill::Expert;
+  // Lane centres (world x) it may drive in, any order.
+  std::vector<float> lanes{-5.25f, -1.75f, 1.75f, 5.25f};
+  // km/h. The speed band: it cruises at maximumSpeed (0: the skill's share of the car's top speed) and,
+  // while the road allows, never drops below minimumSpeed.
+  float minimumSpeed = 0;
+  float maximumSpeed = 0;
+  int trafficMask = LayerMask::maskOf(Layers::kTrafficCar);
+
+  // ---- what it decided (read only) ----
+  int targetLane() const { return targetLane_; }
+  bool changingLane() const { return changing_; }
+  float targetSpeed() const { return targetSpeed_; }  // km/h
+
+  VehicleInput vehicleInput(const DV_CarController& car) override;
+
+private:
+  struct Profile {
+    float cruiseShare;       // of the car's top speed
+    float headway;           // seconds of following distance
+    float minimumGap;        // metres
+    float nearMissDistance;  // centre to centre beside a passed car, metres; 0: keeps to the lane centre
+    float lookAhead;         // seconds ahead at which a slower car makes it look for another lane
+    float decisionPeriod;    // seconds between lane decisions
+    float maxSideSpeed;      // m/s while changing lanes
+  };
+  struct LaneView {
+    float gap = 1e9f;            // metres from the front bumper to the nearest car ahead
+    float speed = 1e9f;          // that car's speed along +z, m/s
+    bool sideBlocked = false;    // a car beside, or one behind closing in
+    bool besideNow = false;      // a car overlapping the car's length (a pass in progress)
+  };
+  struct Track {
+    Handle<Collider> collider;
+    float gap = 0;
+    float closing = 0;  // m/s, smoothed
+  };
+
+  static Profile profileOf(AutopilotSkill skill);
+  // Looks at the lanes the car is in and beside; dt is the time since the last look.
+  void sense(const DV_CarController& car, float forwardSpeed, float dt);
+  int laneNearest(float x) const;
+  float safeSpeed(const LaneView& lane, float v, const Profile& p) const;
+
+  std::vector<float> sortedLanes_;
+  std::vector<LaneView> views_;
+  std::vector<Track> tracks_;
+  std::vector<Track> rearTracks_;
+  int targetLane_ = -1;
+  int fromLane_ = -1;
+  bool changing_ = false;
+  float sinceDecision_ = 0;
+  float sinceLook_ = 0;
+  unsigned stepCount_ = 0;
+  float targetSpeed_ = 0;
+};
+
+}  // namespace nm

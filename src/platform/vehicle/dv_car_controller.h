@@ -1,0 +1,197 @@
+#pragma once
+// The vehicle controller: an arcade highway car on one rigid body, with a ray cast per wheel.
+//
+// Put it on the car's root object together with the Rigidbody and the body's BoxCollider(s); give it four
+// DV_WheelCollider objects (children of the car, at the wheels' mount points). Every physics step it
+//   1. reads its driver (the VehicleInputSource on the car, or `inputSource`, or `input` as set by hand),
+//   2. casts one ray down from each wheel and pushes the body up with that wheel's spring and damper,
+//   3. drives, brakes and steers the body as a whole through the grounded wheels:
+//        - drive: the engine's torque through the current gear, never beyond `maxspeed`;
+//        - brakes: `maxBrakeTorque` on four wheels, plus the braking helper;
+//        - steering: the body turns at the rate of its front wheels' angle, and the sideways slip of the
+//          body is pulled into line with its heading (grip).
+//
+// The two highway helpers, the knobs of the handling and brake upgrades (both typically 0..1):
+//   steeringHelperStrength  h: at speed the steering angle shrinks towards kHighSpeedSteerFraction of
+//                           `steerAngle` (at 150 km/h and above). h scales that angle by (1 + h), the rate at
+//                           which slip is pulled into line by (1 + h), and the sideways acceleration the turn
+//                           may reach, 0.5 × tractionLimit × (1 + h); so a higher h turns the car faster and a
+//                           lane change takes less time. It acts while `steeringHelper` (the "_SH" switch) is on.
+//   brakeHelperStrength     b: while braking above `minimumSpeed`, an extra deceleration of
+//                           b × kBrakeHelperDeceleration × brake input, so a higher b stops the car sooner.
+// Nitrous (`useNOS`, with the driver's nitrous control, while `nosAmount` lasts) adds kNosTorqueFactor to
+// the torque and kNosSpeedBonus to the top speed; the turbo (`useTurbo`) adds kTurboTorqueFactor to the
+// torque. Camber only leans the wheel models. ABS, ESP, TCS, exhaust flame, steering sensitivity, rev limiter
+// and clutch margin are switches kept with the tuning; this model does not act on them.
+//
+// Without control (`canControl` false) the driver is not read and the car holds its brakes; with the engine
+// off (`engineRunning` false) there is no drive.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/physics/layers.h"
+#include "platform/vehicle/dv_wheel_collider.h"
+#include "platform/vehicle/vehicle_input.h"
+#include "platform/vehicle/vehicle_light.h"
+
+namespace nm {
+
+class Rigidbody;
+
+enum class DrivetrainMode { FWD, RWD, AWD };
+// "FWD", "RWD", "AWD".
+std::string_view drivetrainModeName(DrivetrainMode mode);
+// False for any other name (mode unchanged).
+bool drivetrainModeFromName(std::string_view name, DrivetrainMode& mode);
+
+class DV_CarController : public Component {
+public:
+  static constexpr float kHighSpeedSteerFraction = 0.2f;
+  static constexpr float kHighSpeedSteerSpeed = 150;        // km/h
+  static constexpr float kBrakeHelperDeceleration = 10;     // m/s² at strength 1 and full brake
+  static constexpr float kNosTorqueFactor = 0.5f;
+  static constexpr float kNosSpeedBonus = 30;               // km/h
+  static constexpr float kTurboTorqueFactor = 0.2f;
+  static constexpr float kGearShiftingDelay = 0.25f;        // seconds without drive during a shift
+
+  // ---- the car (configured) ----
+  // When all four are empty at wake-up, the first four wheel colliders among the car's descendants are
+  // taken in this order.
+  Handle<DV_WheelCollider> frontLeftWheelCollider;
+  Handle<DV_WheelCollider> frontRightWheelCollider;
+  Handle<DV_WheelCollider> rearLeftWheelCollider;
+  Handle<DV_WheelCollider> rearRightWheelCollider;
+  // The body model; sirens and other add-ons are parented under it. May be empty.
+  Handle<GameObject> chassis;
+  // Filled with the car's VehicleLight components by type when the controller wakes, unless configured.
+  std::vector<Handle<VehicleLight>> headLights;
+  std::vector<Handle<VehicleLight>> brakeLights;
+  // The layers the wheel rays stand on; the car's own layer is always left out.
+  int wheelRaycastMask = ~(LayerMask::maskOf(Layers::kIgnoreRaycast) | LayerMask::maskOf(Layers::kPlayer) |
+                           LayerMask::maskOf(Layers::kTrafficCar) | LayerMask::maskOf(Layers::kTrafficCarVolume));
+
+  // ---- engine and drivetrain ----
+  DrivetrainMode drivetrainMode = DrivetrainMode::RWD;
+  float maxEngineTorque = 300;       // Nm
+  float maxBrakeTorque = 1000;       // Nm per wheel
+  float maxspeed = 220;              // km/h
+  float minEngineRPM = 800;
+  float maxEngineRPM = 7000;
+  // Up-shift at this fraction of maxEngineRPM.
+  float gearShiftingThreshold = 0.85f;
+  // Below this fraction of the first gear's top speed the clutch slips (the engine does not follow the wheels).
+  float clutchingThreshold = 0.25f;
+  std::vector<float> gearRatios{3.2f, 2.2f, 1.6f, 1.25f, 1.0f, 0.82f};
+  // Metres per second squared the tyres can give to drive or brake.
+  float tractionLimit = 9;
+  // Aerodynamic drag: newtons per (m/s)².
+  float airDrag = 0.35f;
+
+  // ---- steering and the helpers ----
+  float steerAngle = 35;             // degrees, at walking speed
+  float wheelbase = 2.6f;            // metres
+  float gripRate = 6;                // per second: the share of sideways slip removed each second is 1 - e^(-rate)
+  float steeringHelperStrength = 0.1f;
+  float brakeHelperStrength = 0.1f;
+  // km/h; at or below it the effective brake input reads 0.
+  float minimumSpeed = 5;
+
+  // ---- switches (also saved with the tuning) ----
+  bool ABS = true;
+  bool ESP = true;
+  bool TCS = true;
+  bool steeringHelper = true;
+  bool useNOS = false;
+  bool useTurbo = false;
+  bool useExhaustFlame = false;
+  bool steeringSensitivity = true;
+  bool useRevLimiter = false;
+  bool useClutchMarginAtFirstGear = true;
+  Color wheelsSmokeColor = Color::white();
+  Color headLightsColor = Color::white();
+
+  // ---- state the game sets ----
+  bool canControl = true;
+  bool engineRunning = true;
+  bool lowBeamHeadLightsOn = false;
+  bool highBeamHeadLightsOn = false;
+  // While set the controller applies no forces and keeps the body asleep; whoever places the car clears it.
+  bool sleepingRigid = false;
+  // The driver when it is not a VehicleInputSource on the car object; may be empty.
+  Handle<VehicleInputSource> inputSource;
+  // The controls of this step: written by the source each step, or set by hand when there is none.
+  VehicleInput input;
+
+  // ---- what the car reports (read only) ----
+  float speed = 0;            // km/h, always >= 0
+  float engineRPM = 0;
+  int currentGear = 0;        // index into gearRatios
+  // 1 when a gear change starts, falling back towards 0 by the frame's delta time every frame.
+  float gearAction = 0;
+  bool changingGear = false;
+  // The driver's brake (0..1) as read this step.
+  float brakeInput = 0;
+  // Nitrous left, 0..100: drains while used, refills slowly otherwise.
+  float nosAmount = 100;
+  // The brake as the lights show it: brakeInput, or 0 at or below minimumSpeed.
+  float effectiveBrakeInput() const;
+  bool nosActive() const { return nosActive_; }
+
+  // ---- operations ----
+  void StartEngine() { engineRunning = true; }
+  void KillEngine() { engineRunning = false; }
+  // Fits a copy of wheel (a wheel model, usually an asset) on each wheel: the wheel model and its children
+  // are hidden, except children tagged "caliper", and the copy becomes a child of the wheel model. A
+  // wheel fitted earlier is removed first. Wheels without a model are skipped.
+  void ChangeWheels(const GameObject& wheel);
+  void SetFrontCambers(float degrees);
+  void SetRearCambers(float degrees);
+  void SetFrontSuspensionsDistances(float metres);
+  void SetRearSuspensionsDistances(float metres);
+  // The car's tuning under its name (this object's) followed by the suffixes of vehicle_tuning_keys.h.
+  // Loading keeps the current value of every key that is missing.
+  void SaveStats() const;
+  void LoadStats();
+
+  // The four wheels in the order front left, front right, rear left, rear right; empty handles give null.
+  std::array<DV_WheelCollider*, 4> allWheelColliders() const;
+  Rigidbody* rigid() const;
+  // The world position of the body's centre of mass (the car's position without a body).
+  Vector3 worldCenterOfMass() const;
+  // The current top speed, km/h: maxspeed, plus the nitrous bonus while nitrous is on.
+  float currentMaxSpeed() const;
+  // For drivers: at a forward speed (m/s), the front wheels' angle (degrees) at full steer, the yaw rate
+  // (rad/s) per unit of steer for small angles, and the largest yaw rate the turn may reach.
+  float steerAngleAt(float forwardSpeed) const;
+  float turnRatePerSteer(float forwardSpeed) const;
+  float maxTurnRate(float forwardSpeed) const;
+
+  void awake() override;
+  void fixedUpdate() override;
+  void update() override;
+  bool callOperation(std::string_view name, const OperationArg& arg) override;
+
+private:
+  void readDriver();
+  void updateSuspension(DV_WheelCollider& wheel, Rigidbody& body, float dt);
+  void updateDrive(Rigidbody& body, float dt, int groundedFront, int groundedRear);
+  void updateGears(float forwardSpeed, float dt);
+  void placeWheelModel(DV_WheelCollider& wheel, bool front, float forwardSpeed, float dt);
+
+  bool nosActive_ = false;
+  float shiftTimer_ = 0;
+  std::vector<Handle<GameObject>> fittedWheels_;
+};
+
+// The largest half-size along any axis of the world box around the renderers of object and its
+// descendants; 0 when it has none.
+float MaxBoundsExtent(const GameObject& object);
+
+}  // namespace nm

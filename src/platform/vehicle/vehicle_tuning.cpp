@@ -1,0 +1,124 @@
+// Save and load of the controller's tuning under the car's name.
+
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/settings/prefs.h"
+#include "platform/vehicle/color_text.h"
+#include "platform/vehicle/dv_car_controller.h"
+#include "platform/vehicle/vehicle_tuning_keys.h"
+
+namespace nm {
+namespace {
+
+namespace tk = vehicle_tuning;
+
+struct Axle {
+  DV_WheelCollider* first;
+  DV_WheelCollider* second;
+  DV_WheelCollider* any() const { return first ? first : second; }
+};
+
+std::string keyOf(const std::string& car, std::string_view suffix) {
+  std::string key = car;
+  key += suffix;
+  return key;
+}
+
+void saveBool(const std::string& key, bool value) { Prefs::setInt(key, value ? 1 : 0); }
+bool loadBool(const std::string& key, bool current) { return Prefs::getInt(key, current ? 1 : 0) == 1; }
+
+void loadColor(const std::string& key, Color& value) {
+  if (!Prefs::hasKey(key)) return;
+  if (auto color = vehicle_detail::decodeColorText(Prefs::getString(key))) {
+    value = *color;
+  } else {
+    logWarning("Stored colour " + key + " is not a colour; the car keeps its own");
+  }
+}
+
+}  // namespace
+
+void DV_CarController::SaveStats() const {
+  const std::string& car = gameObject().name();
+  const Axle front{frontLeftWheelCollider.get(), frontRightWheelCollider.get()};
+  const Axle rear{rearLeftWheelCollider.get(), rearRightWheelCollider.get()};
+  if (const DV_WheelCollider* w = front.any()) {
+    Prefs::setFloat(keyOf(car, tk::kFrontCamber), w->camber);
+    Prefs::setFloat(keyOf(car, tk::kFrontSuspensionsDistance), w->suspensionDistance);
+    Prefs::setFloat(keyOf(car, tk::kFrontSuspensionsSpring), w->suspensionSpring);
+    Prefs::setFloat(keyOf(car, tk::kFrontSuspensionsDamper), w->suspensionDamper);
+  }
+  if (const DV_WheelCollider* w = rear.any()) {
+    Prefs::setFloat(keyOf(car, tk::kRearCamber), w->camber);
+    Prefs::setFloat(keyOf(car, tk::kRearSuspensionsDistance), w->suspensionDistance);
+    Prefs::setFloat(keyOf(car, tk::kRearSuspensionsSpring), w->suspensionSpring);
+    Prefs::setFloat(keyOf(car, tk::kRearSuspensionsDamper), w->suspensionDamper);
+  }
+  Prefs::setFloat(keyOf(car, tk::kMaximumSpeed), maxspeed);
+  Prefs::setFloat(keyOf(car, tk::kMaximumBrake), maxBrakeTorque);
+  Prefs::setFloat(keyOf(car, tk::kMaximumTorque), maxEngineTorque);
+  Prefs::setFloat(keyOf(car, tk::kGearShiftingThreshold), gearShiftingThreshold);
+  Prefs::setFloat(keyOf(car, tk::kClutchingThreshold), clutchingThreshold);
+  Prefs::setString(keyOf(car, tk::kDrivetrainMode), drivetrainModeName(drivetrainMode));
+  saveBool(keyOf(car, tk::kAbs), ABS);
+  saveBool(keyOf(car, tk::kEsp), ESP);
+  saveBool(keyOf(car, tk::kTcs), TCS);
+  saveBool(keyOf(car, tk::kSh), steeringHelper);
+  saveBool(keyOf(car, tk::kNos), useNOS);
+  saveBool(keyOf(car, tk::kTurbo), useTurbo);
+  saveBool(keyOf(car, tk::kExhaustFlame), useExhaustFlame);
+  saveBool(keyOf(car, tk::kSteeringSensitivity), steeringSensitivity);
+  saveBool(keyOf(car, tk::kRevLimiter), useRevLimiter);
+  saveBool(keyOf(car, tk::kClutchMargin), useClutchMarginAtFirstGear);
+  Prefs::setString(keyOf(car, tk::kWheelsSmokeColor), vehicle_detail::encodeColorText(wheelsSmokeColor));
+  Prefs::setString(keyOf(car, tk::kHeadlightsColor), vehicle_detail::encodeColorText(headLightsColor));
+}
+
+void DV_CarController::LoadStats() {
+  const std::string& car = gameObject().name();
+  auto loadAxle = [&](Axle axle, std::string_view camber, std::string_view distance, std::string_view spring,
+                      std::string_view damper) {
+    const DV_WheelCollider* model = axle.any();
+    if (!model) return;
+    const float c = Prefs::getFloat(keyOf(car, camber), model->camber);
+    const float d = Prefs::getFloat(keyOf(car, distance), model->suspensionDistance);
+    const float s = Prefs::getFloat(keyOf(car, spring), model->suspensionSpring);
+    const float k = Prefs::getFloat(keyOf(car, damper), model->suspensionDamper);
+    for (DV_WheelCollider* w : {axle.first, axle.second}) {
+      if (!w) continue;
+      w->camber = c;
+      w->suspensionDistance = d < 0 ? 0 : d;
+      w->suspensionSpring = s;
+      w->suspensionDamper = k;
+    }
+  };
+  loadAxle({frontLeftWheelCollider.get(), frontRightWheelCollider.get()}, tk::kFrontCamber,
+           tk::kFrontSuspensionsDistance, tk::kFrontSuspensionsSpring, tk::kFrontSuspensionsDamper);
+  loadAxle({rearLeftWheelCollider.get(), rearRightWheelCollider.get()}, tk::kRearCamber,
+           tk::kRearSuspensionsDistance, tk::kRearSuspensionsSpring, tk::kRearSuspensionsDamper);
+  maxspeed = Prefs::getFloat(keyOf(car, tk::kMaximumSpeed), maxspeed);
+  maxBrakeTorque = Prefs::getFloat(keyOf(car, tk::kMaximumBrake), maxBrakeTorque);
+  maxEngineTorque = Prefs::getFloat(keyOf(car, tk::kMaximumTorque), maxEngineTorque);
+  gearShiftingThreshold = Prefs::getFloat(keyOf(car, tk::kGearShiftingThreshold), gearShiftingThreshold);
+  clutchingThreshold = Prefs::getFloat(keyOf(car, tk::kClutchingThreshold), clutchingThreshold);
+  const std::string modeKey = keyOf(car, tk::kDrivetrainMode);
+  if (Prefs::hasKey(modeKey) && !drivetrainModeFromName(Prefs::getString(modeKey), drivetrainMode)) {
+    logWarning("Stored drivetrain mode of " + car + " is unknown; the car keeps " +
+               std::string(drivetrainModeName(drivetrainMode)));
+  }
+  ABS = loadBool(keyOf(car, tk::kAbs), ABS);
+  ESP = loadBool(keyOf(car, tk::kEsp), ESP);
+  TCS = loadBool(keyOf(car, tk::kTcs), TCS);
+  steeringHelper = loadBool(keyOf(car, tk::kSh), steeringHelper);
+  useNOS = loadBool(keyOf(car, tk::kNos), useNOS);
+  useTurbo = loadBool(keyOf(car, tk::kTurbo), useTurbo);
+  useExhaustFlame = loadBool(keyOf(car, tk::kExhaustFlame), useExhaustFlame);
+  steeringSensitivity = loadBool(keyOf(car, tk::kSteeringSensitivity), steeringSensitivity);
+  useRevLimiter = loadBool(keyOf(car, tk::kRevLimiter), useRevLimiter);
+  useClutchMarginAtFirstGear = loadBool(keyOf(car, tk::kClutchMargin), useClutchMarginAtFirstGear);
+  loadColor(keyOf(car, tk::kWheelsSmokeColor), wheelsSmokeColor);
+  loadColor(keyOf(car, tk::kHeadlightsColor), headLightsColor);
+}
+
+}  // namespace nm

@@ -1,0 +1,339 @@
+#include "race/kb_player_handler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "foundation/prefs_keys.h"
+#include "garage/car_models.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/framework/game_settings.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/settings/prefs.h"
+#include "platform/vehicle/dv_car_controller.h"
+#include "race/dv_ui_dashboard_display.h"
+#include "race/kb_game_play_handler.h"
+#include "race/kb_road_pooling.h"
+
+namespace nm {
+namespace {
+
+using Mode = KB_GamePlayHandler::Mode;
+
+constexpr float kScorePerSpeedSecond = 0.05f;
+constexpr float kNearMissScoreStep = 1.5f;
+constexpr float kNearMissMinimumFactor = 1;
+constexpr float kNearMissMaximumFactor = 20;
+constexpr float kNearMissScoreUnit = 100;
+constexpr float kBombChargePerSecond = 5;
+constexpr float kBombDrainPerSecond = -10;
+constexpr float kBombFull = 100;
+constexpr float kCrashBombDamage = 0.5f;
+constexpr float kStallSpeed = 5;       // km/h
+constexpr float kRoadHalfWidth = 10;   // metres from the road's centre line, and height
+constexpr float kRecoverHeight = 2;
+constexpr float kRecoverAhead = 10;
+constexpr float kRecoverSpeed = 10;    // m/s
+
+// Coins are whole numbers in the store: sums saturate instead of wrapping.
+std::int32_t saturated(double value) {
+  if (!(value > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+  if (value >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t addSaturated(std::int32_t a, std::int32_t b) {
+  return saturated(static_cast<double>(a) + static_cast<double>(b));
+}
+
+void addToStored(std::string_view key, std::int32_t amount) {
+  Prefs::setInt(key, addSaturated(Prefs::getInt(key), amount));
+}
+
+int tokensFor(float kilometres) {
+  if (kilometres > 10) return 4;
+  if (kilometres > 7) return 3;
+  if (kilometres > 4.5f) return 2;
+  if (kilometres > 2) return 1;
+  return 0;
+}
+
+std::string_view bestScoreKey(Mode mode) {
+  switch (mode) {
+    case Mode::OneWay: return keys::kBestScoreOneWay;
+    case Mode::TwoWay: return keys::kBestScoreTwoWay;
+    case Mode::TimeAttack: return keys::kBestScoreTimeAttack;
+    case Mode::Bomb: return keys::kBestScoreBomb;
+  }
+  return {};
+}
+
+// The race's mode; without a controller the car races as on a one-way road.
+Mode raceMode() {
+  const KB_GamePlayHandler* controller = KB_GamePlayHandler::Instance();
+  return controller ? controller->mode : Mode::OneWay;
+}
+
+}  // namespace
+
+Event<KB_PlayerHandler*>& KB_PlayerHandler::OnPlayerSpawned() {
+  static Event<KB_PlayerHandler*> event;
+  return event;
+}
+
+Event<KB_PlayerHandler*, int, Side>& KB_PlayerHandler::OnNearMiss() {
+  static Event<KB_PlayerHandler*, int, Side> event;
+  return event;
+}
+
+Event<KB_PlayerHandler*>& KB_PlayerHandler::OnPlayerDied() {
+  static Event<KB_PlayerHandler*> event;
+  return event;
+}
+
+bool KB_PlayerHandler::gameStarted() const {
+  const KB_GamePlayHandler* controller = KB_GamePlayHandler::Instance();
+  return controller && controller->gameStarted;
+}
+
+int KB_PlayerHandler::minimumSpeedForGainScore() const { return GameSettings::instance()._minimumSpeedForGainScore; }
+
+int KB_PlayerHandler::minimumSpeedForHighSpeed() const { return GameSettings::instance()._minimumSpeedForHighSpeed; }
+
+void KB_PlayerHandler::awake() {
+  if (!engine().findObjectOfType<DV_UIDashboardDisplay>(true)) {
+    setEnabled(false);
+    return;
+  }
+  carController = gameObject().getComponentInParent<DV_CarController>();
+  roadPooling = engine().findObjectOfType<KB_RoadPooling>(true);
+  rigid = getComponent<Rigidbody>();
+  timeLeft = Prefs::getFloat(keys::kTimeAttackTime);
+}
+
+void KB_PlayerHandler::onEnable() {
+  OnPlayerSpawned().raise(this);
+  DV_CarController* controller = carController.get();
+  if (controller && !controller->engineRunning) controller->StartEngine();
+}
+
+void KB_PlayerHandler::update() {
+  if (gameOver || !gameStarted()) return;
+  const float dt = engine().deltaTime();
+  const Mode mode = raceMode();
+
+  speed = carController->speed;
+
+  const Vector3 position = transform().position();
+  distance += (position - previousPosition).magnitude() / 1000;
+  previousPosition = position;
+
+  if (speed >= static_cast<float>(minimumSpeedForGainScore())) score += carController->speed * (dt * kScorePerSpeedSecond);
+
+  const auto highSpeed = static_cast<float>(minimumSpeedForHighSpeed());
+  if (speed < highSpeed) {
+    highSpeedCurrent = 0;
+  } else {
+    highSpeedCurrent += dt;
+    highSpeedTotal += dt;
+  }
+
+  if (speed >= 0.5f * highSpeed && position.x <= 0 && Prefs::getInt(keys::kIsOneWay) == 1) {
+    opposideDirectionCurrent += dt;
+    opposideDirectionTotal += dt;
+  } else {
+    opposideDirectionCurrent = 0;
+  }
+
+  if (mode == Mode::TimeAttack) {
+    timeLeft -= dt;
+    if (timeLeft < 0) {
+      timeLeft = 0;
+      OnGameOver(0);
+    }
+  }
+
+  comboTime += dt;
+
+  if (mode == Mode::Bomb) countBombMeter(dt);
+
+  if (comboTime >= kComboTimeout) combo = 0;
+
+  CheckStatus();
+}
+
+void KB_PlayerHandler::countBombMeter(float dt) {
+  const float limit = Prefs::getFloat(keys::kEscapeSpeedLimit);
+  if (speed > limit) {
+    if (!bombTriggered) {
+      bombTriggered = true;
+      polisFinish = true;
+    } else {
+      bombHealth += dt * kBombChargePerSecond;
+    }
+  } else if (bombTriggered) {
+    bombHealth += dt * kBombDrainPerSecond;
+  }
+  bombHealth = bombHealth < 0 ? 0 : std::min(bombHealth, kBombFull);
+  if (bombHealth > 0) return;
+
+  if (const GameObject* effect = GameSettings::instance().explosionEffect.get()) {
+    engine().instantiate(*effect, transform().position(), transform().rotation());
+  } else {
+    logWarning("KB_PlayerHandler: the game settings have no explosion effect");
+  }
+  if (Rigidbody* body = rigid.get()) body->setKinematic(true);
+  OnGameOver(0);
+}
+
+void KB_PlayerHandler::fixedUpdate() {
+  if (gameOver || !gameStarted()) return;
+  CheckNearMiss();
+}
+
+void KB_PlayerHandler::CheckNearMiss() {
+  DV_CarController& controller = *carController;
+  const Vector3 origin = controller.worldCenterOfMass();
+  const Vector3 right = transform().right();
+  if (checkSide(origin, -right, currentTrafficCarNameLeft, Side::Left)) return;
+  if (checkSide(origin, right, currentTrafficCarNameRight, Side::Right)) return;
+
+  RaycastHit hit;
+  if (Physics::raycast(engine(), origin, transform().forward(), kAheadRayLength, hit,
+                       GameSettings::instance().trafficCarsLayer) &&
+      controller.highBeamHeadLightsOn) {
+    hit.transform->gameObject().sendMessage(kChangeLines);
+  }
+}
+
+bool KB_PlayerHandler::checkSide(Vector3 origin, Vector3 direction, std::string& currentName, Side side) {
+  RaycastHit hit;
+  if (Physics::raycast(engine(), origin, direction, kSideRayLength, hit, GameSettings::instance().trafficCarsLayer)) {
+    currentName = hit.transform->gameObject().name();
+    return false;
+  }
+  if (!currentName.empty() && speed > static_cast<float>(minimumSpeedForGainScore())) {
+    ++nearMisses;
+    ++combo;
+    comboTime = 0;
+    const float nearMissScore =
+        std::clamp(static_cast<float>(combo) / kNearMissScoreStep, kNearMissMinimumFactor, kNearMissMaximumFactor) *
+        kNearMissScoreUnit;
+    score += nearMissScore;
+    OnNearMiss().raise(this, static_cast<int>(nearMissScore), side);
+    addToStored(keys::kTotalCombo, 1);
+  }
+  currentName.clear();
+
+  const int comboLimit = Prefs::getInt(keys::kComboLimit);
+  if (comboLimit != 0 && raceMode() == Mode::TimeAttack && combo == comboLimit && !finish) {
+    finish = true;
+    OnGameOver(0);
+    return true;
+  }
+  return false;
+}
+
+void KB_PlayerHandler::CheckStatus() {
+  if (!roadPooling) return;
+  Rigidbody* body = rigid.get();
+  if (!body || body->isKinematic()) return;
+  const KB_GamePlayHandler* controller = KB_GamePlayHandler::Instance();
+  if (controller && !controller->gameStarted) return;
+
+  const Vector3 position = transform().position();
+  if (speed >= kStallSpeed && std::fabs(position.x) <= kRoadHalfWidth && std::fabs(position.y) <= kRoadHalfWidth) return;
+  transform().setPositionAndRotation({0, kRecoverHeight, position.z + kRecoverAhead}, Quaternion::identity());
+  body->setAngularVelocity(Vector3::zero());
+  body->setVelocity({0, 0, kRecoverSpeed});
+}
+
+void KB_PlayerHandler::onCollisionEnter(const Collision& collision) {
+  combo = 0;
+  if (collision.relativeVelocity.magnitude() < static_cast<float>(GameSettings::instance()._minimumCollisionForGameOver))
+    return;
+  if (!collision.gameObject ||
+      LayerMask::maskOf(collision.gameObject->layer()) != GameSettings::instance().trafficCarsLayer)
+    return;
+
+  const Mode mode = raceMode();
+  if (mode == Mode::Bomb) {
+    bombHealth -= kCrashBombDamage * collision.relativeVelocity.magnitude();
+    return;
+  }
+  if (mode == Mode::TimeAttack && !finish) timeLeft = 0;
+  if (Rigidbody* body = rigid.get()) body->setKinematic(true);
+  OnGameOver(0);
+}
+
+void KB_PlayerHandler::onTriggerEnter(Collider& other) {
+  const Mode mode = raceMode();
+  if (mode != Mode::TimeAttack && mode != Mode::Bomb) return;
+  if (other.gameObject().name() != kFinishName || finish) return;
+  finish = true;
+  OnGameOver(0);
+}
+
+void KB_PlayerHandler::OnGameOver(float) {
+  OnPlayerDied().raise(this);
+  gameOver = true;
+  if (DV_CarController* controller = carController.get()) {
+    controller->canControl = false;
+    controller->engineRunning = false;
+  }
+  if (q) return;
+  q = true;
+  payOut();
+}
+
+void KB_PlayerHandler::payOut() {
+  const GameSettings& settings = GameSettings::instance();
+  // Each category's coins are floored, then the sum is taken in single precision, as the results show it.
+  const float base = std::floor(distance * static_cast<float>(settings._totalDistanceMoneyMP)) +
+                     static_cast<float>(nearMisses * settings._totalNearMissMoneyMP) +
+                     std::floor(highSpeedTotal * static_cast<float>(settings._totalOverspeedMoneyMP)) +
+                     std::floor(opposideDirectionTotal * static_cast<float>(settings._totalOppositeDirectionMP));
+  money = saturated(base);
+
+  const Mode mode = raceMode();
+  const std::int32_t bonus = Prefs::getInt(keys::kEkCoin);
+  const bool wonMission =
+      bonus != 0 && ((mode == Mode::TimeAttack && timeLeft > 0) || (mode == Mode::Bomb && bombHealth > 0));
+  if (wonMission) {
+    money = addSaturated(money, bonus);
+    Prefs::setInt(keys::kEkCoin, bonus / 8);
+  }
+  logInfo("KB_PlayerHandler: race money " + std::to_string(money));
+
+  tokenForGame = tokensFor(distance);
+  addToStored(keys::kCurrency, money);
+  addToStored(keys::kExp, money);
+  addToStored(keys::kToken, tokenForGame);
+  Prefs::setFloat(keys::kTotalDistance, Prefs::getFloat(keys::kTotalDistance) + distance);
+  storeBestScore();
+}
+
+// The menu's best-score labels read these keys; only a race end writes them.
+void KB_PlayerHandler::storeBestScore() const {
+  if (!KB_GamePlayHandler::Instance()) return;
+  const std::string_view key = bestScoreKey(raceMode());
+  const std::int32_t points = saturated(std::floor(static_cast<double>(score)));
+  if (points > Prefs::getInt(key)) Prefs::setInt(key, points);
+}
+
+void addPlayerHandlerToCars() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  addCarBehaviours([](GameObject& car) { car.addComponent<KB_PlayerHandler>(); });
+}
+
+}  // namespace nm

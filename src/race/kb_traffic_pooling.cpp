@@ -1,0 +1,133 @@
+#include "race/kb_traffic_pooling.h"
+
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/render/camera.h"
+#include "race/kb_game_play_handler.h"
+#include "race/kb_traffic_car.h"
+
+namespace nm {
+namespace {
+
+Handle<KB_TrafficPooling>& cachedInstance() {
+  static Handle<KB_TrafficPooling> instance;
+  return instance;
+}
+
+constexpr float kOncomingYaw = 180;
+
+}  // namespace
+
+KB_TrafficPooling* KB_TrafficPooling::Instance() {
+  Handle<KB_TrafficPooling>& cached = cachedInstance();
+  if (KB_TrafficPooling* live = cached.get()) return live;
+  Engine* engine = Engine::currentOrNull();
+  if (!engine) return nullptr;
+  cached = engine->findObjectOfType<KB_TrafficPooling>();
+  return cached.get();
+}
+
+bool KB_TrafficPooling::animateNow() const {
+  const KB_GamePlayHandler* controller = KB_GamePlayHandler::Instance();
+  return controller && controller->gameStarted;
+}
+
+KB_GamePlayHandler* KB_TrafficPooling::roadController() const {
+  if (const GameObject* owner = handler.get()) {
+    if (auto* controller = owner->getComponent<KB_GamePlayHandler>()) return controller;
+  }
+  return KB_GamePlayHandler::Instance();
+}
+
+void KB_TrafficPooling::awake() {
+  if (Camera* main = Camera::main(engine())) {
+    reference = &main->gameObject();
+  } else {
+    logError("KB_TrafficPooling: the scene has no main camera; traffic will not be placed");
+  }
+  CreateTraffic();
+}
+
+void KB_TrafficPooling::update() {
+  if (animateNow()) AnimateTraffic();
+}
+
+void KB_TrafficPooling::CreateTraffic() {
+  for (const TrafficCars& entry : trafficCars) {
+    const GameObject* model = entry.trafficCar.get();
+    if (!model) {
+      logError("KB_TrafficPooling: a traffic entry has no model");
+      continue;
+    }
+    for (int n = 0; n < entry.frequence; ++n) {
+      GameObject& copy =
+          engine().instantiate(*model, model->transform().position(), model->transform().rotation());
+      if (auto* car = copy.getComponent<KB_TrafficCar>()) {
+        _trafficCars.emplace_back(*car);
+      } else {
+        logError("KB_TrafficPooling: traffic model \"" + model->name() + "\" has no KB_TrafficCar");
+      }
+      copy.setActive(false);
+    }
+  }
+}
+
+void KB_TrafficPooling::AnimateTraffic() {
+  const GameObject* camera = reference.get();
+  if (!camera) return;
+  const float c = camera->transform().position().z;
+  for (const Handle<KB_TrafficCar>& handle : _trafficCars) {
+    KB_TrafficCar* car = handle.get();
+    if (!car) continue;
+    const float t = car->transform().position().z;
+    if (c > t + kBehindLimit || c < t - kAheadLimit) ReAlignTraffic(*car);
+  }
+}
+
+void KB_TrafficPooling::ReAlignTraffic(KB_TrafficCar& car) {
+  const GameObject* camera = reference.get();
+  if (!camera) return;
+  if (lines.empty()) {
+    logError("KB_TrafficPooling: the scene has no lanes");
+    return;
+  }
+  const int line = Random::range(0, static_cast<int>(lines.size()));
+  const GameObject* lane = lines[static_cast<std::size_t>(line)].get();
+  if (!lane) {
+    logError("KB_TrafficPooling: lane " + std::to_string(line) + " is missing");
+    return;
+  }
+  GameObject& object = car.gameObject();
+  if (!object.activeSelf()) object.setActive(true);
+  car.currentLine = line;
+  Transform& t = object.transform();
+  const float x = lane->transform().position().x;
+  const float ahead = static_cast<float>(Random::range(kPlaceMinAhead, kPlaceMaxAheadExclusive));
+  t.setPosition({x, t.position().y, camera->transform().position().z + ahead});
+
+  const Quaternion sameWay = Quaternion::identity();
+  const Quaternion twoWay = x > 0 ? sameWay : Quaternion::euler(0, kOncomingYaw, 0);
+  if (const KB_GamePlayHandler* controller = KB_GamePlayHandler::Instance()) {
+    switch (controller->mode) {
+      case KB_GamePlayHandler::Mode::OneWay:
+        t.setRotation(sameWay);
+        break;
+      case KB_GamePlayHandler::Mode::TwoWay:
+        t.setRotation(twoWay);
+        break;
+      case KB_GamePlayHandler::Mode::TimeAttack:
+      case KB_GamePlayHandler::Mode::Bomb: {
+        const KB_GamePlayHandler* road = roadController();
+        t.setRotation(road && road->isOneWay ? sameWay : twoWay);
+        break;
+      }
+    }
+  }
+
+  object.sendMessage("OnReAligned");
+}
+
+}  // namespace nm

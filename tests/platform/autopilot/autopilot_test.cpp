@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/autopilot/autopilot.h"
+#include "platform/core/random.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehicle/test_car.h"
+
+namespace nm {
+namespace {
+
+constexpr float kLanes[] = {-5.25f, -1.75f, 1.75f, 5.25f};
+
+// Boxes moving along +z in the lanes, each at its own speed and slowing to the speed of a box close ahead
+// in its lane; moved ahead again once they fall behind the followed car.
+struct Traffic final : Component {
+  Handle<GameObject> followed;
+  std::vector<Handle<GameObject>> boxes;
+  std::vector<int> laneOf;
+  std::vector<float> cruiseOf;  // m/s
+  std::vector<float> speedOf;   // m/s, changing by at most 4 m/s²
+
+  void placeAhead(std::size_t i, float fromZ) {
+    cruiseOf[i] = Random::range(14.0f, 28.0f);
+    speedOf[i] = cruiseOf[i];
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const int lane = Random::range(0, 4);
+      const float z = fromZ + Random::range(120.0f, 320.0f);
+      bool free = true;
+      for (std::size_t k = 0; k < boxes.size(); ++k) {
+        if (k != i && laneOf[k] == lane && std::fabs(boxes[k]->transform().position().z - z) < 25) free = false;
+      }
+      if (!free) continue;
+      laneOf[i] = lane;
+      boxes[i]->transform().setPosition({kLanes[lane], 0, z});
+      return;
+    }
+    boxes[i]->transform().setPosition({kLanes[laneOf[i]], 0, fromZ + 400 + 30.0f * static_cast<float>(i)});
+  }
+  void fixedUpdate() override {
+    const float carZ = followed->transform().position().z;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      Transform& t = boxes[i]->transform();
+      const Vector3 p = t.position();
+      if (p.z < carZ - 30) {
+        placeAhead(i, carZ);
+        continue;
+      }
+      float speed = cruiseOf[i];
+      for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const float ahead = boxes[k]->transform().position().z - p.z;
+        if (k != i && laneOf[k] == laneOf[i] && ahead > 0 && ahead < 20) speed = std::min(speed, speedOf[k] * 0.9f);
+      }
+      speedOf[i] = moveTowards(speedOf[i], speed, 4 * Engine::kFixedDeltaTime);
+      t.setPosition({p.x, p.y, p.z + speedOf[i] * Engine::kFixedDeltaTime});
+    }
+  }
+};
+
+struct CrashRecorder final : Component {
+  int crashes = 0;
+  void onCollisionEnter(const Collision& c) override {
+    if (c.gameObject && c.gameObject->layer() == Layers::kTrafficCar) ++crashes;
+  }
+};
+
+struct Highway {
+  Engine engine;
+  DV_CarController* car = nullptr;
+  Autopilot* pilot = nullptr;
+  CrashRecorder* recorder = nullptr;
+  Traffic* traffic = nullptr;
+
+  Highway(std::uint32_t seed, int boxCount, AutopilotSkill skill) {
+    Random::seed(seed);
+    testing::makeRoad(engine);
+    car = &testing::makeCar(engine, {kLanes[2], 0, 0});
+    pilot = &car->gameObject().addComponent<Autopilot>();
+    pilot->skill = skill;
+    pilot->lanes.assign(std::begin(kLanes), std::end(kLanes));
+    recorder = &car->gameObject().addComponent<CrashRecorder>();
+    traffic = &engine.createObject("Traffic").addComponent<Traffic>();
+    traffic->followed = car->gameObject();
+    for (int i = 0; i < boxCount; ++i) {
+      GameObject& box = engine.create(ObjectDef{.name = "Box" + std::to_string(i), .layer = Layers::kTrafficCar});
+      box.addComponent<Rigidbody>().setKinematic(true);
+      auto& shape = box.addComponent<BoxCollider>();
+      shape.setSize({2.0f, 1.5f, 4.5f});
+      shape.setCenter({0, 0.75f, 0});
+      traffic->boxes.emplace_back(box);
+      traffic->laneOf.push_back(0);
+      traffic->cruiseOf.push_back(0);
+      traffic->speedOf.push_back(0);
+      traffic->placeAhead(static_cast<std::size_t>(i), static_cast<float>(i % 4) * 60.0f - 90);
+    }
+  }
+  float z() const { return car->transform().position().z; }
+  // Drives until the car has gone `metres` or the time is up; false on a timeout.
+  bool driveTo(float metres, float seconds, const std::function<void()>& eachStep = {}) {
+    for (float t = 0; t < seconds; t += Engine::kFixedDeltaTime) {
+      if (z() >= metres) return true;
+      engine.step(Engine::kFixedDeltaTime);
+      if (eachStep) eachStep();
+    }
+    return false;
+  }
+};
+
+TEST(Autopilot, ExpertDrivesFiveKilometresWithoutACrashInNineteenOfTwentySeeds) {
+  int clean = 0;
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    Highway road(seed, 16, AutopilotSkill::Expert);
+    const bool arrived = road.driveTo(5000, 400);
+    EXPECT_TRUE(arrived) << "seed " << seed << " at z " << road.z();
+    if (arrived && road.recorder->crashes == 0) ++clean;
+    printf("seed %u crashes %d time %f\n", seed, road.recorder->crashes, road.engine.time());
+  }
+  EXPECT_GE(clean, 19);
+}
+
+// Counts what the race counts as a near miss: a traffic car leaving a 2 m ray to either side.
+struct NearMissCounter final : Component {
+  int nearMisses = 0;
+  bool touching[2] = {false, false};
+  void fixedUpdate() override {
+    auto* car = getComponent<DV_CarController>();
+    const Vector3 from = car->worldCenterOfMass();
+    for (int side = 0; side < 2; ++side) {
+      RaycastHit hit;
+      const Vector3 dir = side == 0 ? -transform().right() : transform().right();
+      const bool now = Physics::raycast(engine(), from, dir, 2.0f, hit, LayerMask::maskOf(Layers::kTrafficCar));
+      if (touching[side] && !now) ++nearMisses;
+      touching[side] = now;
+    }
+  }
+};
+
+TEST(Autopilot, SkillSetsPaceAndNearMisses) {
+  struct Result {
+    float seconds = 0;
+    int nearMisses = 0;
+    int crashes = 0;
+  };
+  auto drive = [](AutopilotSkill skill) {
+    Result r;
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+      Highway road(seed, 16, skill);
+      auto& counter = road.car->gameObject().addComponent<NearMissCounter>();
+      const double start = road.engine.time();
+      EXPECT_TRUE(road.driveTo(2000, 200));
+      r.seconds += static_cast<float>(road.engine.time() - start);
+      r.nearMisses += counter.nearMisses;
+      r.crashes += road.recorder->crashes;
+    }
+    return r;
+  };
+  const Result cautious = drive(AutopilotSkill::Cautious);
+  const Result expert = drive(AutopilotSkill::Expert);
+  printf("cautious %f s %d nm %d crashes; expert %f s %d nm %d crashes\n", cautious.seconds, cautious.nearMisses, cautious.crashes, expert.seconds, expert.nearMisses, expert.crashes);
+  EXPECT_LT(expert.seconds, cautious.seconds);
+  EXPECT_GT(expert.nearMisses, cautious.nearMisses);
+  EXPECT_GE(expert.nearMisses, 10);
+  EXPECT_EQ(cautious.crashes, 0);
+}
+
+TEST(Autopilot, Debug) {
+  Highway road(4, 16, AutopilotSkill::Expert);
+  int n = 0;
+  std::vector<std::string> lines;
+  road.driveTo(5000, 400, [&] {
+    ++n;
+    char buf[400];
+    std::string boxes;
+    for (auto& b : road.traffic->boxes) {
+      Vector3 p = b->transform().position();
+      if (std::fabs(p.z - road.z()) < 30) { char bb[80]; snprintf(bb, 80, " [%.1f %.1f]", p.x, p.z - road.z()); boxes += bb; }
+    }
+    snprintf(buf, 400, "t %.2f x %.2f z %.1f v %.1f lane %d ch %d tgt %.0f thr %.2f brk %.2f st %.2f%s", road.engine.time(), road.car->transform().position().x, road.z(), road.car->speed, road.pilot->targetLane(), road.pilot->changingLane(), road.pilot->targetSpeed(), road.car->input.throttle, road.car->input.brake, road.car->input.steer, boxes.c_str());
+    lines.push_back(buf);
+    if (road.recorder->crashes) { for (size_t i = lines.size() > 60 ? lines.size() - 60 : 0; i < lines.size(); i += 3) printf("%s\n", lines[i].c_str()); road.recorder->crashes = 0; lines.clear(); }
+  });
+}
+
+TEST(Autopilot, SameSeedSameDrive) {
+  float ends[2];
+  for (float& end : ends) {
+    Highway road(7, 24, AutopilotSkill::Expert);
+    road.driveTo(1e9f, 30);
+    end = road.z();
+  }
+  EXPECT_EQ(ends[0], ends[1]);
+}
+
+}  // namespace
+}  // namespace nm
