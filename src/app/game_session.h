@@ -4,6 +4,7 @@
 // and once more when the session ends.
 
 #include <memory>
+#include <optional>
 
 #include "app_options.h"
 #include "platform/core/engine.h"
@@ -18,11 +19,11 @@ public:
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
-  Engine& engine() { return engine_; }
+  Engine& engine() { return *engine_; }
 
 private:
   std::unique_ptr<SqliteSettingsStore> store_;
-  Engine engine_;
+  std::optional<Engine> engine_;  // torn down before the store, whose last writes it may make
 };
 
 }  // namespace nm::app

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   nm::app::addPrefsCommand(app, options);
   nm::app::addServerCommand(app, options);
+  nm::app::addRaceCommand(app, options);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {

@@ -1,0 +1,270 @@
+#include "player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "foundation/prefs_keys.h"
+#include "menu/kb_main_menu_handler.h"
+#include "platform/core/game_object.h"
+#include "platform/framework/player_cars.h"
+#include "platform/settings/prefs.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui.h"
+#include "race/kb_button_slide_animation.h"
+#include "race/kb_count_animation.h"
+#include "race/kb_game_over_panel.h"
+#include "race/kb_game_play_handler.h"
+#include "race/kb_player_handler.h"
+#include "race/tq_exp_system.h"
+#include "race_finisher.h"
+#include "scenes/button_names.h"
+#include "scenes/scenes.h"
+
+namespace nm::app {
+
+namespace {
+
+constexpr float kFrameSeconds = 0.02f;
+// Longer than any race of the command line can last: a stuck race is reported, not waited for forever.
+constexpr double kMaxRaceSeconds = 30 * 60;
+// The reveal runs on real time after the race; it takes seconds.
+constexpr double kMaxRevealSeconds = 120;
+// Above the escape limit, so that the bomb meter stays full while the run lasts.
+constexpr float kEscapeMargin = 25;
+// The autopilot's top speed once a bomb run is over: the meter drains and ends the race.
+constexpr float kGiveUpSpeed = 60;
+
+std::string textOf(const Handle<Text>& label) { return label ? label->text() : std::string(); }
+
+KB_PlayerHandler* playerHandler() {
+  KB_GamePlayHandler* race = KB_GamePlayHandler::Instance();
+  if (!race || !race->player) return nullptr;
+  return race->player->getComponent<KB_PlayerHandler>();
+}
+
+bool revealFinished(Engine& engine) {
+  KB_GameOverPanel* panel = engine.findObjectOfType<KB_GameOverPanel>();
+  if (!panel || !panel->content || !panel->content->activeInHierarchy()) return false;
+  for (const KB_ButtonSlideAnimation* slide : engine.findObjectsOfType<KB_ButtonSlideAnimation>()) {
+    if (!slide->endedAnimation) return false;
+  }
+  for (const KB_CountAnimation* count : engine.findObjectsOfType<KB_CountAnimation>()) {
+    if (!count->endedAnimation) return false;
+  }
+  return true;
+}
+
+ResultsScreen readResults(Engine& engine) {
+  ResultsScreen screen;
+  if (KB_GamePlayHandler* race = KB_GamePlayHandler::Instance()) screen.caption = textOf(race->gameovertext);
+  if (KB_GameOverPanel* panel = engine.findObjectOfType<KB_GameOverPanel>()) {
+    screen.totals = {
+        {"points", textOf(panel->totalScore)},
+        {"distance", textOf(panel->totalDistance)},
+        {"near misses", textOf(panel->totalNearMiss)},
+        {"high speed", textOf(panel->totalOverspeed)},
+        {"oncoming lanes", textOf(panel->totalOppositeDirection)},
+        {"distance coins", textOf(panel->totalDistanceMoney)},
+        {"near-miss coins", textOf(panel->totalNearMissMoney)},
+        {"high-speed coins", textOf(panel->totalOverspeedMoney)},
+        {"oncoming coins", textOf(panel->totalOppositeDirectionMoney)},
+        {"coins", textOf(panel->totalMoney)},
+        {"tokens", textOf(panel->totalToken)},
+    };
+  }
+  if (TQ_ExpSystem* exp = engine.findObjectOfType<TQ_ExpSystem>()) {
+    screen.expCaption = textOf(exp->expText);
+    screen.expLevel = textOf(exp->expLvlText);
+  }
+  return screen;
+}
+
+}  // namespace
+
+std::optional<RaceMode> raceModeFromName(std::string_view name) {
+  if (name == "one-way") return RaceMode::OneWay;
+  if (name == "two-way") return RaceMode::TwoWay;
+  if (name == "time-attack") return RaceMode::TimeAttack;
+  if (name == "bomb") return RaceMode::Bomb;
+  return std::nullopt;
+}
+
+std::string_view raceModeName(RaceMode mode) {
+  switch (mode) {
+    case RaceMode::OneWay: return "one-way";
+    case RaceMode::TwoWay: return "two-way";
+    case RaceMode::TimeAttack: return "time-attack";
+    case RaceMode::Bomb: return "bomb";
+  }
+  return "?";
+}
+
+void Player::frame() {
+  if (!realtime_) {
+    engine_.step(kFrameSeconds);
+    return;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  std::this_thread::sleep_until(started + std::chrono::duration<float>(kFrameSeconds));
+  engine_.step(std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count());
+}
+
+bool Player::stepUntil(const std::function<bool()>& done, double maxSeconds) {
+  const double until = engine_.realtimeSinceStartup() + maxSeconds;
+  while (!done()) {
+    if (engine_.realtimeSinceStartup() > until) return false;
+    frame();
+  }
+  return true;
+}
+
+bool Player::pressIfShown(std::string_view button) {
+  const auto shown = pressableButtons(engine_);
+  if (std::find(shown.begin(), shown.end(), button) == shown.end()) return false;
+  return press(button);
+}
+
+bool Player::press(std::string_view button) {
+  const bool pressed = pressButton(engine_, button);
+  frame();
+  return pressed;
+}
+
+bool Player::openMenu() {
+  engine_.loadScene(kMenuSceneBuildIndex);
+  const bool loaded = stepUntil(
+      [this] { return engine_.sceneName() == kMenuSceneName && KB_MainMenuHandler::Instance() != nullptr; }, 10);
+  frame();  // the showroom's first frame: labels and balances
+  return loaded;
+}
+
+Showroom Player::showroom() const {
+  Showroom view;
+  view.coins = Prefs::getInt(keys::kCurrency);
+  view.tokens = Prefs::getInt(keys::kToken);
+  const KB_MainMenuHandler* menu = KB_MainMenuHandler::Instance();
+  if (!menu) return view;
+  view.carIndex = menu->carIndex;
+  view.carName = textOf(menu->carName);
+  view.price = textOf(menu->carPrice);
+  const auto index = static_cast<std::size_t>(menu->carIndex);
+  if (index < menu->createdCars.size() && menu->createdCars[index]) {
+    view.owned = Prefs::getInt(keys::ownedKey(menu->createdCars[index]->name())) != 0;
+  }
+  return view;
+}
+
+bool Player::browseTo(int carIndex, std::string& error) {
+  const KB_MainMenuHandler* menu = KB_MainMenuHandler::Instance();
+  const int cars = menu ? static_cast<int>(menu->createdCars.size()) : 0;
+  if (carIndex < 0 || carIndex >= cars) {
+    error = "there is no car " + std::to_string(carIndex) + " in the showroom (cars 0 to " + std::to_string(cars - 1) + ")";
+    return false;
+  }
+  press(buttons::kShowroom);
+  for (int presses = 0; presses < cars && KB_MainMenuHandler::Instance()->carIndex != carIndex; ++presses) {
+    press(buttons::kNextCar);
+  }
+  return KB_MainMenuHandler::Instance()->carIndex == carIndex;
+}
+
+bool Player::buyCarOnShow() {
+  press(buttons::kBuyCar);
+  // A rewarded purchase is answered by the bridge a frame or more later.
+  for (int i = 0; i < 5; ++i) frame();
+  return showroom().owned;
+}
+
+bool Player::startRace(const RaceRun& run, std::string& error) {
+  // From the showroom panel, if the player browsed there; the main panel otherwise.
+  pressIfShown(buttons::kSelectCar);
+  pressIfShown(buttons::kShowroomBack);
+  if (!press(buttons::kPlay)) {
+    error = "the menu's play button cannot be pressed";
+    return false;
+  }
+  bool pressed = false;
+  switch (run.mode) {
+    case RaceMode::OneWay: pressed = press(buttons::kOneWay); break;
+    case RaceMode::TwoWay: pressed = press(buttons::kTwoWay); break;
+    case RaceMode::Bomb: pressed = press(buttons::kBomb); break;
+    case RaceMode::TimeAttack:
+      press(buttons::kTimeAttack);
+      pressed = press(buttons::timeAttackDistance(run.distance));
+      if (!pressed) error = "the menu offers no time-attack race over " + std::to_string(run.distance) + " m";
+      break;
+  }
+  if (!pressed) {
+    if (error.empty()) error = "the mode button cannot be pressed";
+    return false;
+  }
+  if (!stepUntil([] { return playerHandler() != nullptr; }, 30)) {
+    error = "the race scene did not start";
+    return false;
+  }
+  return true;
+}
+
+RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const RaceProgress&)>& onProgress) {
+  RaceOutcome outcome;
+  KB_PlayerHandler* handler = playerHandler();
+  if (!handler) {
+    outcome.failure = "no player car in the race";
+    return outcome;
+  }
+  GameObject& car = handler->gameObject();
+  Handle<KB_PlayerHandler> watched = *handler;
+  Autopilot& pilot = car.addComponent<Autopilot>();
+  pilot.skill = run.skill;
+  if (run.mode == RaceMode::Bomb) pilot.minimumSpeed = Prefs::getFloat(keys::kEscapeSpeedLimit) + kEscapeMargin;
+  Handle<Autopilot> autopilot = pilot;
+
+  const double start = engine_.time();
+  bool givenUp = false;
+  double nextReport = 0;
+  while (watched && !watched->gameOver && engine_.time() - start < kMaxRaceSeconds) {
+    frame();
+    if (!watched) break;
+    const bool runDone = watched->distance * 1000 >= static_cast<float>(run.distance);
+    if (runDone && !givenUp && run.mode != RaceMode::TimeAttack) {
+      givenUp = true;
+      if (run.mode == RaceMode::Bomb) {
+        if (autopilot) autopilot->maximumSpeed = kGiveUpSpeed;
+        if (autopilot) autopilot->minimumSpeed = 0;
+      } else {
+        if (autopilot) engine_.destroy(*autopilot);
+        car.addComponent<RaceFinisher>();
+      }
+    }
+    if (onProgress && engine_.time() >= nextReport) {
+      nextReport = engine_.time() + 0.5;
+      onProgress(RaceProgress{watched->distance, watched->score, watched->speed, watched->combo});
+    }
+  }
+  outcome.simulatedSeconds = engine_.time() - start;
+  if (!watched || !watched->gameOver) {
+    outcome.failure = watched ? "the race did not end within " + std::to_string(static_cast<int>(kMaxRaceSeconds)) + " s"
+                              : "the player car disappeared";
+    return outcome;
+  }
+  if (!stepUntil([this] { return revealFinished(engine_); }, kMaxRevealSeconds)) {
+    outcome.failure = "the results screen was not revealed";
+    return outcome;
+  }
+  outcome.finished = true;
+  outcome.km = watched->distance;
+  outcome.points = watched->score;
+  outcome.nearMisses = watched->nearMisses;
+  outcome.money = watched->money;
+  outcome.tokens = watched->tokenForGame;
+  outcome.screen = readResults(engine_);
+  return outcome;
+}
+
+bool Player::backToMenu() {
+  press(buttons::kMainMenu);
+  return stepUntil([this] { return engine_.sceneName() == kMenuSceneName && KB_MainMenuHandler::Instance(); }, 10);
+}
+
+}  // namespace nm::app

@@ -1,0 +1,93 @@
+#pragma once
+// Plays the game as a player would, for the command line: it only presses buttons of the loaded scenes and
+// lets frames pass, and reads what the screen shows. Headless it steps as fast as it can; in real time it
+// paces frames to the clock.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/autopilot/autopilot.h"
+#include "platform/core/engine.h"
+
+namespace nm::app {
+
+enum class RaceMode { OneWay, TwoWay, TimeAttack, Bomb };
+
+struct Showroom {
+  int carIndex = 0;
+  std::string carName;   // as the name label shows it
+  std::string price;     // the price label
+  bool owned = false;
+  int coins = 0;
+  int tokens = 0;
+};
+
+// The results screen as a player reads it once the reveal has finished.
+struct ResultsScreen {
+  std::string caption;
+  std::vector<std::pair<std::string, std::string>> totals;  // label name, text shown
+  std::string expCaption;
+  std::string expLevel;
+};
+
+struct RaceRun {
+  RaceMode mode = RaceMode::OneWay;
+  int distance = 2000;  // metres: the time-attack distance, else how far to drive before ending the race
+  AutopilotSkill skill = AutopilotSkill::Expert;
+};
+
+struct RaceProgress {
+  float km = 0;
+  float points = 0;
+  float speed = 0;
+  int combo = 0;
+};
+
+struct RaceOutcome {
+  bool finished = false;      // the race ended and its results were revealed
+  std::string failure;        // why not, when not
+  ResultsScreen screen;
+  double simulatedSeconds = 0;
+  float km = 0;
+  float points = 0;
+  int nearMisses = 0;
+  int money = 0;              // the race's coins as the race computed them
+  int tokens = 0;
+};
+
+class Player {
+public:
+  Player(Engine& engine, bool realtime) : engine_(engine), realtime_(realtime) {}
+
+  // Loads the menu scene and waits until it has started.
+  bool openMenu();
+  Showroom showroom() const;
+  // Browses to a car in the showroom panel; false with a message when the index is not in the catalogue.
+  bool browseTo(int carIndex, std::string& error);
+  // Buys the car on show (coins or the rewarded placement); true when it is owned afterwards.
+  bool buyCarOnShow();
+  // Presses the mode's buttons in the menu and waits until the race scene has loaded.
+  bool startRace(const RaceRun& run, std::string& error);
+  // Drives the loaded race with the autopilot until the results have been revealed.
+  RaceOutcome driveRace(const RaceRun& run, const std::function<void(const RaceProgress&)>& onProgress);
+  // Presses the results screen's main-menu button and waits for the menu.
+  bool backToMenu();
+
+  bool press(std::string_view button);
+  // Presses only a button that is on screen; quiet otherwise.
+  bool pressIfShown(std::string_view button);
+  void frame();
+
+private:
+  bool stepUntil(const std::function<bool()>& done, double maxSeconds);
+
+  Engine& engine_;
+  bool realtime_;
+};
+
+std::optional<RaceMode> raceModeFromName(std::string_view name);
+std::string_view raceModeName(RaceMode mode);
+
+}  // namespace nm::app

@@ -1,0 +1,134 @@
+// nearmiss race: one race driven through the menu by the autopilot, printed as the results screen shows it.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "foundation/prefs_keys.h"
+#include "game_session.h"
+#include "platform/settings/prefs.h"
+#include "player.h"
+
+namespace nm::app {
+
+namespace {
+
+struct RaceOptions {
+  std::string mode;
+  int distance = 0;  // 0: the default for the mode
+  int car = -1;      // -1: the car the showroom opens with
+  std::string skill = "expert";
+  bool realtime = false;
+  bool json = false;
+};
+
+constexpr int kDefaultRunMetres = 2000;
+constexpr int kDefaultTimeAttackMetres = 1000;
+
+std::optional<AutopilotSkill> skillFromName(std::string_view name) {
+  if (name == "cautious") return AutopilotSkill::Cautious;
+  if (name == "average") return AutopilotSkill::Average;
+  if (name == "expert") return AutopilotSkill::Expert;
+  return std::nullopt;
+}
+
+[[noreturn]] void fail(const std::string& message, int code = 1) {
+  std::cerr << "nearmiss race: " << message << "\n";
+  throw CLI::RuntimeError(code);
+}
+
+void printText(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode) {
+  std::cout << "Race: " << mode << " in " << before.carName << " (car " << before.carIndex << "), "
+            << outcome.simulatedSeconds << " s of race time\n";
+  std::cout << outcome.screen.caption << "\n";
+  for (const auto& [label, text] : outcome.screen.totals) std::cout << "  " << label << ": " << text << "\n";
+  std::cout << "  experience: " << outcome.screen.expCaption << "  level " << outcome.screen.expLevel << "\n";
+  std::cout << "Balances: coins " << before.coins << " -> " << after.coins << ", tokens " << before.tokens << " -> "
+            << after.tokens << "\n";
+}
+
+void printJson(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode) {
+  nlohmann::json totals = nlohmann::json::object();
+  for (const auto& [label, text] : outcome.screen.totals) totals[label] = text;
+  const nlohmann::json out = {
+      {"mode", mode},
+      {"car", {{"index", before.carIndex}, {"name", before.carName}}},
+      {"finished", outcome.finished},
+      {"raceSeconds", outcome.simulatedSeconds},
+      {"km", outcome.km},
+      {"points", outcome.points},
+      {"nearMisses", outcome.nearMisses},
+      {"money", outcome.money},
+      {"tokens", outcome.tokens},
+      {"screen", {{"caption", outcome.screen.caption}, {"totals", totals},
+                  {"experience", outcome.screen.expCaption}, {"level", outcome.screen.expLevel}}},
+      {"before", {{"coins", before.coins}, {"tokens", before.tokens}}},
+      {"after", {{"coins", after.coins}, {"tokens", after.tokens}}},
+  };
+  std::cout << out.dump(2) << "\n";
+}
+
+void run(const AppOptions& app, const RaceOptions& options) {
+  const auto mode = raceModeFromName(options.mode);
+  if (!mode) fail("unknown mode \"" + options.mode + "\"; use one-way, two-way, time-attack or bomb", 2);
+  const auto skill = skillFromName(options.skill);
+  if (!skill) fail("unknown skill \"" + options.skill + "\"; use cautious, average or expert", 2);
+  if (options.distance < 0) fail("the distance must be positive", 2);
+  RaceRun race{.mode = *mode,
+               .distance = options.distance > 0 ? options.distance
+                                                : (*mode == RaceMode::TimeAttack ? kDefaultTimeAttackMetres
+                                                                                 : kDefaultRunMetres),
+               .skill = *skill};
+
+  GameSession session(app);
+  Player player(session.engine(), options.realtime);
+  if (!player.openMenu()) fail("the menu scene did not start");
+  std::string error;
+  if (options.car >= 0) {
+    if (!player.browseTo(options.car, error)) fail(error, 2);
+  }
+  const Showroom before = player.showroom();
+  if (!before.owned) {
+    fail("car " + std::to_string(before.carIndex) + " (" + before.carName +
+         ") is not owned; buy it in the showroom first (nearmiss autoplay buys one)", 2);
+  }
+  if (!player.startRace(race, error)) fail(error, race.mode == RaceMode::TimeAttack ? 2 : 1);
+
+  const bool progress = !options.json && isatty(STDOUT_FILENO);
+  const RaceOutcome outcome = player.driveRace(race, [progress](const RaceProgress& p) {
+    if (!progress) return;
+    std::printf("\r%6.2f km  %8.0f points  %4.0f km/h  combo %-3d", p.km, p.points, p.speed, p.combo);
+    std::fflush(stdout);
+  });
+  if (progress) std::printf("\r%60s\r", "");
+  if (!outcome.finished) fail(outcome.failure);
+  Showroom after;
+  after.coins = Prefs::getInt(keys::kCurrency);
+  after.tokens = Prefs::getInt(keys::kToken);
+  if (options.json) {
+    printJson(before, after, outcome, raceModeName(race.mode));
+  } else {
+    printText(before, after, outcome, raceModeName(race.mode));
+  }
+}
+
+}  // namespace
+
+void addRaceCommand(CLI::App& app, const AppOptions& options) {
+  auto raceOptions = std::make_shared<RaceOptions>();
+  CLI::App* race = app.add_subcommand("race", "Drive one race through the menu with the autopilot");
+  race->fallthrough();  // --seed and --data-dir may follow the subcommand
+  race->add_option("--mode", raceOptions->mode, "one-way, two-way, time-attack or bomb")->required();
+  race->add_option("--distance", raceOptions->distance,
+                   "Metres: the time-attack distance, else how far to drive before ending the race");
+  race->add_option("--car", raceOptions->car, "Showroom index of the car (it must be owned)");
+  race->add_option("--skill", raceOptions->skill, "The autopilot's skill: cautious, average or expert");
+  race->add_flag("--realtime", raceOptions->realtime, "Run at real pace instead of as fast as possible");
+  race->add_flag("--json", raceOptions->json, "Print one JSON object and no progress");
+  race->callback([&options, raceOptions] { run(options, *raceOptions); });
+}
+
+}  // namespace nm::app
