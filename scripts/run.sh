@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the game's main job.
+# Installs what is missing, builds, and runs the game's main job: a new player's first session (autoplay)
+# on a fresh, empty store, printing its transcript.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 scripts/build.sh normal >/dev/null
-exec build/src/app/nearmiss --help
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+build/src/app/nearmiss --data-dir "$data" autoplay "$@"

@@ -11,5 +11,6 @@ namespace nm::app {
 void addPrefsCommand(CLI::App& app, const AppOptions& options);
 void addServerCommand(CLI::App& app, const AppOptions& options);
 void addRaceCommand(CLI::App& app, const AppOptions& options);
+void addAutoplayCommand(CLI::App& app, const AppOptions& options);
 
 }  // namespace nm::app

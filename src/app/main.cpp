@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   nm::app::addPrefsCommand(app, options);
   nm::app::addServerCommand(app, options);
   nm::app::addRaceCommand(app, options);
+  nm::app::addAutoplayCommand(app, options);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {

@@ -1,0 +1,115 @@
+// nearmiss autoplay: a new player's first session through the menus, told as a transcript.
+
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "game_session.h"
+#include "platform/framework/player_cars.h"
+#include "player.h"
+
+namespace nm::app {
+
+namespace {
+
+// The coin-bought cars are the first three of the catalogue; later ones cost a rewarded placement.
+constexpr int kCoinCars = 3;
+constexpr int kRunMetres = 1500;
+constexpr int kTimeAttackMetres = 1000;
+
+struct Transcript {
+  bool json = false;
+  nlohmann::json steps = nlohmann::json::array();
+
+  void say(const std::string& step, const std::string& text, nlohmann::json detail = nlohmann::json::object()) {
+    if (json) {
+      detail["step"] = step;
+      detail["text"] = text;
+      steps.push_back(std::move(detail));
+    } else {
+      std::cout << "[" << step << "] " << text << "\n";
+    }
+  }
+};
+
+std::string describe(const Showroom& s) {
+  return "the showroom shows " + s.carName + " (car " + std::to_string(s.carIndex) + ", " +
+         (s.owned ? "owned" : "price " + s.price) + "); coins " + std::to_string(s.coins) + ", tokens " +
+         std::to_string(s.tokens);
+}
+
+// The dearest coin car the balance pays for, or -1.
+int bestAffordableCar(int coins) {
+  const auto& cars = KB_PlayerCars::instance().cars;
+  int best = -1;
+  for (int i = 0; i < kCoinCars && i < static_cast<int>(cars.size()); ++i) {
+    const int price = cars[static_cast<std::size_t>(i)].price;
+    if (price <= coins && (best < 0 || price > cars[static_cast<std::size_t>(best)].price)) best = i;
+  }
+  return best;
+}
+
+[[noreturn]] void fail(const std::string& message) {
+  std::cerr << "nearmiss autoplay: " << message << "\n";
+  throw CLI::RuntimeError(1);
+}
+
+void run(const AppOptions& app, bool json) {
+  Transcript transcript{.json = json};
+  GameSession session(app);
+  Player player(session.engine(), false);
+  if (!player.openMenu()) fail("the menu scene did not start");
+  Showroom first = player.showroom();
+  transcript.say("first launch", describe(first), {{"coins", first.coins}, {"tokens", first.tokens}});
+
+  const int choice = bestAffordableCar(first.coins);
+  std::string error;
+  if (choice >= 0 && player.browseTo(choice, error)) {
+    Showroom shown = player.showroom();
+    if (!shown.owned) {
+      const bool bought = player.buyCarOnShow();
+      shown = player.showroom();
+      transcript.say("showroom", (bought ? "bought " : "could not buy ") + shown.carName + "; " + describe(shown),
+                     {{"car", shown.carIndex}, {"bought", bought}, {"coins", shown.coins}});
+    } else {
+      transcript.say("showroom", "keeps the owned " + shown.carName + "; " + describe(shown));
+    }
+  } else {
+    transcript.say("showroom", "no car is affordable; drives car 0" + (error.empty() ? "" : " (" + error + ")"));
+  }
+
+  for (RaceMode mode : {RaceMode::OneWay, RaceMode::TwoWay, RaceMode::TimeAttack, RaceMode::Bomb}) {
+    const RaceRun race{.mode = mode, .distance = mode == RaceMode::TimeAttack ? kTimeAttackMetres : kRunMetres};
+    const std::string name(raceModeName(mode));
+    if (!player.startRace(race, error)) fail(name + ": " + error);
+    const RaceOutcome outcome = player.driveRace(race, {});
+    if (!outcome.finished) fail(name + ": " + outcome.failure);
+    std::string screen = outcome.screen.caption.empty() ? "results" : outcome.screen.caption;
+    nlohmann::json totals = nlohmann::json::object();
+    for (const auto& [label, text] : outcome.screen.totals) {
+      screen += "; " + label + " " + text;
+      totals[label] = text;
+    }
+    screen += "; " + outcome.screen.expCaption + " level " + outcome.screen.expLevel;
+    transcript.say(name + " race", screen,
+                   {{"raceSeconds", outcome.simulatedSeconds}, {"totals", totals}, {"level", outcome.screen.expLevel}});
+    if (!player.backToMenu()) fail(name + ": the results screen did not lead back to the menu");
+    transcript.say("menu", describe(player.showroom()));
+  }
+  const Showroom last = player.showroom();
+  transcript.say("end", "final balances: coins " + std::to_string(last.coins) + ", tokens " + std::to_string(last.tokens),
+                 {{"coins", last.coins}, {"tokens", last.tokens}});
+  if (json) std::cout << transcript.steps.dump(2) << "\n";
+}
+
+}  // namespace
+
+void addAutoplayCommand(CLI::App& app, const AppOptions& options) {
+  auto json = std::make_shared<bool>(false);
+  CLI::App* autoplay = app.add_subcommand("autoplay", "Play a new player's first session through the menus");
+  autoplay->fallthrough();
+  autoplay->add_flag("--json", *json, "Print the transcript as JSON");
+  autoplay->callback([&options, json] { run(options, *json); });
+}
+
+}  // namespace nm::app
