@@ -1,7 +1,9 @@
 #include "race/kb_car_camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "garage/mod_applier_base.h"
 #include "garage/networked_view.h"

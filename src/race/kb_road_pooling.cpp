@@ -66,7 +66,7 @@ float KB_RoadPooling::GetRoadLength(int i) {
 void KB_RoadPooling::CreateRoads() {
   const int models = static_cast<int>(roadObjects.size());
   if (models == 0) return;
-  GameObject& allRoads = engine().createObject(kAllRoadsName);
+  GameObject& allRoads = engine().createObject(std::string(kAllRoadsName));
   for (int round = 0; round < roadAmountInPool; ++round) {
     for (const RoadObjects& model : roadObjects) {
       if (!model.roadObject) continue;

@@ -4,6 +4,7 @@
 // behind moves to the front of the chain, by its own length times the number of segments. Nothing is
 // created or destroyed after waking.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -18,7 +19,7 @@ struct RoadObjects {
 
 class KB_RoadPooling : public Component {
 public:
-  static constexpr const char* kAllRoadsName = "All Roads";
+  static constexpr std::string_view kAllRoadsName = "All Roads";
 
   // The main camera's object, taken when waking; empty without a main camera (nothing then moves).
   Handle<GameObject> reference;

@@ -249,8 +249,6 @@ void KB_TrafficCar::onTriggerStay(Collider& other) {
   distance = Vector3::distance(transform().position(), other.gameObject().transform().position());
 }
 
-void KB_TrafficCar::onTriggerExit(Collider&) {}
-
 void KB_TrafficCar::onCollisionEnter(const Collision&) {
   if (immobilized || spawnProtection < kSpawnProtectionSeconds) return;
   immobilized = true;

@@ -85,8 +85,8 @@ public:
   void start() override;
   void update() override;
   void fixedUpdate() override;
+  // A traffic car's solid collider inside the look-ahead volume sets distance; leaving it changes nothing.
   void onTriggerStay(Collider& other) override;
-  void onTriggerExit(Collider& other) override;
   void onCollisionEnter(const Collision& collision) override;
   // "SpeedUp", "ChangeLines", "OnReAligned".
   bool callOperation(std::string_view name, const OperationArg& arg) override;

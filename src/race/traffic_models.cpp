@@ -185,11 +185,8 @@ GameObject& buildTrafficModel(Engine& engine, const TrafficModelDef& def) {
   const float lampX = size.x * 0.5f - kLightInset;
   const float lampY = kGroundClearance + size.y * 0.4f;
   const float front = size.z * 0.5f;
-  const Color white = Color::white();
   const Color red = Color::red();
   const Color amber{1, 0.55f, 0, 1};
-  traffic.headLights = {&lamp(engine, car, "HeadLight L", {-lampX, lampY, front}, white),
-                        &lamp(engine, car, "HeadLight R", {lampX, lampY, front}, white)};
   traffic.brakeLights = {&lamp(engine, car, "BrakeLight L", {-lampX, lampY, -front}, red),
                          &lamp(engine, car, "BrakeLight R", {lampX, lampY, -front}, red)};
   traffic.signalLights = {&lamp(engine, car, "Signal FL", {-size.x * 0.5f, lampY, front}, amber),

@@ -5,7 +5,8 @@
 //
 // A traffic model is a box car: under its root (a rigid body with KB_TrafficCar) a "Body" box collider
 // and renderer that rides kGroundClearance above the road (its height is frozen, so it never touches the
-// road), four wheel models, two head lights, two brake lights and four indicators.
+// road), four wheel models, two brake lights and four indicators. It has no head lights: a traffic car
+// destroys them when it first starts.
 
 #include <string>
 #include <vector>

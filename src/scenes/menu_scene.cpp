@@ -55,7 +55,7 @@ struct Menu {
     return button(engine, {.name = name(buttonName), .parent = &parent, .at = at}, handler, "EnableMenu",
                   std::string(panelName));
   }
-  // A panel that later issues fill; it has its way back.
+  // A panel with its way back to the main panel.
   GameObject& emptyPanel(const char* panelName, std::string_view backButton) {
     GameObject& made = makePanel(panelName, false);
     openButton(made, backButton, kMainPanel, {-800, 450});
@@ -140,10 +140,9 @@ void buildModeSelectionPanel(Menu& m, const MenuContent& content) {
 
   GameObject& distances = panel(e, {.name = "TimeAttackDistancePanel", .parent = &modes, .at = {200, -250}, .active = false});
   const Handle<GameObject> chooser(distances);
-  button(e, {.name = name(buttons::kTimeAttack), .parent = &modes, .at = {200, 0}}, h, "BestScores")
-      .addAction([chooser] {
-        if (GameObject* shown = chooser.get()) shown->setActive(!shown->activeSelf());
-      });
+  button(e, {.name = name(buttons::kTimeAttack), .parent = &modes, .at = {200, 0}}).addAction([chooser] {
+    if (GameObject* shown = chooser.get()) shown->setActive(!shown->activeSelf());
+  });
   float x = -300;
   for (const int metres : content.timeAttackDistances) {
     button(e, {.name = buttons::timeAttackDistance(metres), .parent = &distances, .at = {x, 0}}, h, "TimeAttackDistance",
@@ -170,10 +169,10 @@ void buildOptionsPanel(Menu& m, CrispEffect* effect) {
   control._effect = effect;
   Slider& strength = slider(e, {.name = "SharpenStrengthSlider", .parent = &options, .at = {0, -150}}, 0, 2,
                             effect ? effect->_strength : 0.5f);
-  strength.onValueChanged().push_back(UiBinding{.target = &control, .operation = "Strenght"});
+  strength.onValueChanged().push_back(UiBinding{.target = &control, .operation = "Strenght", .arg = {}, .action = {}});
   Slider& edges = slider(e, {.name = "SharpenEdgesSlider", .parent = &options, .at = {0, -250}}, 0, 1,
                          effect ? effect->_edges : 0.2f);
-  edges.onValueChanged().push_back(UiBinding{.target = &control, .operation = "Edges"});
+  edges.onValueChanged().push_back(UiBinding{.target = &control, .operation = "Edges", .arg = {}, .action = {}});
   m.handler.optionsMenu = options;
 }
 
@@ -184,7 +183,7 @@ void buildLoadingPanel(Menu& m, const MenuContent& content) {
   auto& picture = loading.addComponent<NonRepeatingRandomImage>();
   picture.displayImage = &image(e, {.name = "LoadingPicture", .parent = &loading});
   for (const std::string& sprite : content.loadingPictures) {
-    picture.availableImages.push_back(std::make_shared<const Sprite>(Sprite{.name = sprite}));
+    picture.availableImages.push_back(std::make_shared<const Sprite>(Sprite{.name = sprite, .texture = nullptr}));
   }
   m.handler.loadingScreen = loading;
 }
@@ -192,18 +191,15 @@ void buildLoadingPanel(Menu& m, const MenuContent& content) {
 void buildOffers(Menu& m) {
   Engine& e = m.engine;
   KB_MainMenuHandler& h = m.handler;
-  h.buyCarOkPanel = panel(e, {.name = "BuyCarOkPanel", .parent = &m.ui, .active = false});
-  label(e, {.name = "BuyCarOkLabel", .parent = h.buyCarOkPanel.get()}, "购买成功");
-  const Handle<GameObject> ok = h.buyCarOkPanel;
-  button(e, {.name = name(buttons::kCloseBuyCarOk), .parent = h.buyCarOkPanel.get(), .at = {0, -100}}, h, "SpawnCar")
-      .addAction([ok] { if (GameObject* p = ok.get()) p->setActive(false); });
+  GameObject& bought = panel(e, {.name = "BuyCarOkPanel", .parent = &m.ui, .active = false});
+  label(e, {.name = "BuyCarOkLabel", .parent = &bought}, "购买成功");
+  closeButton(e, {.name = name(buttons::kCloseBuyCarOk), .parent = &bought, .at = {0, -100}}, bought);
+  h.buyCarOkPanel = bought;
 
-  h.enoughMoneyPanel = panel(e, {.name = "EnoughMoneyPanel", .parent = &m.ui, .active = false});
-  label(e, {.name = "EnoughMoneyLabel", .parent = h.enoughMoneyPanel.get()}, "金币不足");
-  const Handle<GameObject> poor = h.enoughMoneyPanel;
-  button(e, {.name = name(buttons::kCloseNotEnoughMoney), .parent = h.enoughMoneyPanel.get(), .at = {0, -100}}, h,
-         "SpawnCar")
-      .addAction([poor] { if (GameObject* p = poor.get()) p->setActive(false); });
+  GameObject& poor = panel(e, {.name = "EnoughMoneyPanel", .parent = &m.ui, .active = false});
+  label(e, {.name = "EnoughMoneyLabel", .parent = &poor}, "金币不足");
+  closeButton(e, {.name = name(buttons::kCloseNotEnoughMoney), .parent = &poor, .at = {0, -100}}, poor);
+  h.enoughMoneyPanel = poor;
 
   GameObject& planes = e.createObject("OfferPlanes", &m.ui);
   auto& pack = planes.addComponent<PackPlane>();

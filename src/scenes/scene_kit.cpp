@@ -28,11 +28,24 @@ Slider& slider(Engine& engine, const WidgetDef& def, float minValue, float maxVa
   return widget(engine, def).addComponent<Slider>(minValue, maxValue, value);
 }
 
-Button& button(Engine& engine, const WidgetDef& def, Component& target, std::string operation, OperationArg arg) {
+Button& button(Engine& engine, const WidgetDef& def) {
   GameObject& object = widget(engine, def);
   object.addComponent<Image>();
-  Button& made = object.addComponent<Button>();
+  return object.addComponent<Button>();
+}
+
+Button& button(Engine& engine, const WidgetDef& def, Component& target, std::string operation, OperationArg arg) {
+  Button& made = button(engine, def);
   made.addOperation(target, std::move(operation), std::move(arg));
+  return made;
+}
+
+Button& closeButton(Engine& engine, const WidgetDef& def, GameObject& closes) {
+  Button& made = button(engine, def);
+  const Handle<GameObject> target(closes);
+  made.addAction([target] {
+    if (GameObject* shown = target.get()) shown->setActive(false);
+  });
   return made;
 }
 

@@ -27,8 +27,12 @@ GameObject& panel(Engine& engine, const WidgetDef& def);
 Text& label(Engine& engine, const WidgetDef& def, std::string text);
 Image& image(Engine& engine, const WidgetDef& def);
 Slider& slider(Engine& engine, const WidgetDef& def, float minValue, float maxValue, float value);
+// A button that does nothing until bindings are added.
+Button& button(Engine& engine, const WidgetDef& def);
 // A button that calls target's operation with arg when pressed; more bindings may be added to it.
 Button& button(Engine& engine, const WidgetDef& def, Component& target, std::string operation, OperationArg arg = {});
+// A button that hides the object when pressed.
+Button& closeButton(Engine& engine, const WidgetDef& def, GameObject& closes);
 // A canvas root.
 GameObject& canvas(Engine& engine, std::string name);
 

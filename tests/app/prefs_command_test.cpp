@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "command_runner.h"
 #include "platform/core/log.h"
 #include "platform/settings/installation_settings.h"
 #include "platform/settings/temp_dir.h"
@@ -14,39 +15,13 @@
 namespace nm {
 namespace {
 
-struct Outcome {
-  int exitCode = 0;
-  std::string out;
-  std::string err;
-};
+using Outcome = test::CommandOutcome;
 
 class PrefsCommandTest : public ::testing::Test {
 protected:
   Outcome run(std::vector<std::string> args, const std::string& input = "") {
-    app::AppOptions options{.seed = {}, .dataDir = dir_.path().string()};
-    CLI::App cli;
-    app::addPrefsCommand(cli, options);
-    args.insert(args.begin(), "nearmiss");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    auto* oldIn = std::cin.rdbuf(in.rdbuf());
-    auto* oldOut = std::cout.rdbuf(out.rdbuf());
-    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-    Outcome outcome;
-    try {
-      cli.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::Error& e) {
-      outcome.exitCode = e.get_exit_code();
-    }
-    std::cin.rdbuf(oldIn);
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
+    return test::runCommand(app::addPrefsCommand, app::AppOptions{.seed = {}, .dataDir = dir_.path().string()},
+                            std::move(args), input);
   }
 
   testing::TempDir dir_;

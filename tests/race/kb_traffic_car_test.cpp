@@ -28,6 +28,8 @@ protected:
 
   KB_TrafficCar& car(Vector3 position, float speed, Vector3 size = {1.8f, 1.4f, 4.4f}) {
     GameObject& model = buildTrafficModel(engine_, TrafficModelDef{.name = "Box", .bodySize = size, .maximumSpeed = speed});
+    GameObject& lamp = engine_.create(ObjectDef{.name = "HeadLight", .parent = &model, .localPosition = {0, 1, 2}});
+    model.getComponent<KB_TrafficCar>()->headLights = {&lamp.addComponent<Light>()};
     GameObject& copy = engine_.instantiate(model, position, Quaternion::identity());
     auto& traffic = *copy.getComponent<KB_TrafficCar>();
     traffic.OnReAligned();
@@ -72,7 +74,8 @@ TEST_F(KB_TrafficCarTest, WakesWithItsBodyVolumeLayersAndLightsSetUp) {
     EXPECT_EQ(light->renderMode(), LightRenderMode::ForceVertex);
     EXPECT_EQ(light->cullingMask(), 0);
   }
-  ASSERT_EQ(traffic.headLights.size(), 2u);
+  ASSERT_EQ(traffic.headLights.size(), 1u);
+  ASSERT_TRUE(traffic.headLights.front());
   engine_.step(0.02f);
   // Traffic drives without head lights.
   for (const auto& light : traffic.headLights) EXPECT_FALSE(light);

@@ -7,6 +7,7 @@
 
 #include "race/kb_traffic_car.h"
 #include "race/race_world_fixture.h"
+#include "race/road_models.h"
 #include "race/traffic_models.h"
 
 namespace nm {
@@ -188,6 +189,29 @@ TEST_F(KB_TrafficPoolingTest, ContentBuildsLanesAndEveryConfiguredCar) {
   }
   engine_.step(0.02f);
   EXPECT_FALSE(log_.containsError(""));
+}
+
+TEST_F(KB_TrafficPoolingTest, ARaceOnlyMovesObjectsNeverMakesOrDestroysThem) {
+  KB_GamePlayHandler& controller = makeController(Mode::OneWay, true);
+  GameObject& camera = makeMainCamera();
+  buildRoadPool(engine_, true);
+  KB_TrafficPooling& pool = buildTrafficPool(engine_, &controller.gameObject());
+  run(0.1f);
+  controller.gameStarted = true;
+  run(0.1f);
+  const std::size_t objects = engine_.allObjects().size();
+  float lastZ = 0;
+  for (int frame = 0; frame < 1000; ++frame) {
+    camera.transform().translate({0, 0, 0.8f}, Space::World);  // 40 m/s
+    engine_.step(0.02f);
+    lastZ = camera.transform().position().z;
+  }
+  EXPECT_EQ(engine_.allObjects().size(), objects);
+  for (const auto& car : pool._trafficCars) {
+    const float ahead = car->transform().position().z - lastZ;
+    EXPECT_GE(ahead, -KB_TrafficPooling::kBehindLimit - 1);
+    EXPECT_LE(ahead, KB_TrafficPooling::kAheadLimit);
+  }
 }
 
 }  // namespace

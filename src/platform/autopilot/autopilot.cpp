@@ -19,7 +19,7 @@ constexpr float kRayHalfSpread = 0.6f;  // two rays per lane, this far either si
 constexpr float kArrived = 0.4f;        // metres from the lane centre at which a lane change is done
 constexpr float kSideLaneReach = 2.6f;  // a lane this close (centre to centre) is one the car overlaps
 constexpr float kBesideReach = 6;       // metres behind the car's centre counted as beside it
-constexpr float kRearReach = 30;        // metres further back it looks for traffic in a neighbour lane
+constexpr float kRearReach = 30;        // metres behind the car's rear it looks for traffic in a neighbour lane
 constexpr float kUnknownRearClosing = 10;  // m/s assumed for a car behind until a second look
 
 }  // namespace
@@ -101,8 +101,10 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
       view.besideNow = Physics::raycast(engine, {edge, y, at.z - kBesideReach}, Vector3::forward(),
                                         kBesideReach + kFrontReach, hit, trafficMask);
       Track& rear = rearTracks_[i];
-      if (Physics::raycast(engine, {edge, y, at.z - kBesideReach}, Vector3::back(), kRearReach, hit, trafficMask)) {
-        const float gap = hit.distance + kBesideReach - kFrontReach;
+      // Backwards from the front bumper, so that no car behind holds the ray's origin unseen.
+      if (Physics::raycast(engine, {edge, y, at.z + kFrontReach}, Vector3::back(), 2 * kFrontReach + kRearReach, hit,
+                           trafficMask)) {
+        const float gap = hit.distance - 2 * kFrontReach;
         rear.closing = rear.collider.get() == hit.collider ? (rear.gap - gap) / dt : kUnknownRearClosing;
         rear.collider = hit.collider;
         rear.gap = gap;

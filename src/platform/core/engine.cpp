@@ -22,7 +22,8 @@ Engine::~Engine() {
   // Tear down as a quit does: every live object gets its disable and destroy callbacks.
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     GameObject& o = *objects_[i];
-    if (!o.isAsset() && !o.transform_.parent_ && !o.destroyPending_) destroyNow(o);
+    // Objects whose destroy is still pending go the same way: their last callbacks have not run yet.
+    if (!o.isAsset() && !o.transform_.parent_) destroyNow(o);
   }
   for (RoutineEntry& r : routines_) r.stopped = true;
   purgeDead();

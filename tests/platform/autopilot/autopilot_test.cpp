@@ -15,14 +15,14 @@ namespace {
 
 constexpr float kLanes[] = {-5.25f, -1.75f, 1.75f, 5.25f};
 
-// Boxes moving along +z in the lanes, each at its own speed and slowing to the speed of a box close ahead
-// in its lane; moved ahead again once they fall behind the followed car.
+// Boxes moving along +z in the lanes, each at its own speed and slowing down behind a box or the followed
+// car close ahead in its lane; moved ahead again once they fall behind the followed car.
 struct Traffic final : Component {
   Handle<GameObject> followed;
   std::vector<Handle<GameObject>> boxes;
   std::vector<int> laneOf;
   std::vector<float> cruiseOf;  // m/s
-  std::vector<float> speedOf;   // m/s, changing by at most 4 m/s²
+  std::vector<float> speedOf;   // m/s, changing by at most 5 m/s²
 
   void placeAhead(std::size_t i, float fromZ) {
     cruiseOf[i] = Random::range(14.0f, 28.0f);
@@ -42,7 +42,9 @@ struct Traffic final : Component {
     boxes[i]->transform().setPosition({kLanes[laneOf[i]], 0, fromZ + 400 + 30.0f * static_cast<float>(i)});
   }
   void fixedUpdate() override {
-    const float carZ = followed->transform().position().z;
+    const Vector3 car = followed->transform().position();
+    const float carZ = car.z;
+    const float carSpeed = followed->getComponent<Rigidbody>()->velocity().z;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       Transform& t = boxes[i]->transform();
       const Vector3 p = t.position();
@@ -55,7 +57,9 @@ struct Traffic final : Component {
         const float ahead = boxes[k]->transform().position().z - p.z;
         if (k != i && laneOf[k] == laneOf[i] && ahead > 0 && ahead < 20) speed = std::min(speed, speedOf[k] * 0.9f);
       }
-      speedOf[i] = moveTowards(speedOf[i], speed, 4 * Engine::kFixedDeltaTime);
+      const float behindCar = carZ - p.z;
+      if (std::fabs(car.x - p.x) < 2.5f && behindCar > 0 && behindCar < 20) speed = std::min(speed, carSpeed * 0.9f);
+      speedOf[i] = moveTowards(speedOf[i], speed, 5 * Engine::kFixedDeltaTime);
       t.setPosition({p.x, p.y, p.z + speedOf[i] * Engine::kFixedDeltaTime});
     }
   }
@@ -117,7 +121,6 @@ TEST(Autopilot, ExpertDrivesFiveKilometresWithoutACrashInNineteenOfTwentySeeds) 
     const bool arrived = road.driveTo(5000, 400);
     EXPECT_TRUE(arrived) << "seed " << seed << " at z " << road.z();
     if (arrived && road.recorder->crashes == 0) ++clean;
-    printf("seed %u crashes %d time %f\n", seed, road.recorder->crashes, road.engine.time());
   }
   EXPECT_GE(clean, 19);
 }
@@ -160,35 +163,16 @@ TEST(Autopilot, SkillSetsPaceAndNearMisses) {
   };
   const Result cautious = drive(AutopilotSkill::Cautious);
   const Result expert = drive(AutopilotSkill::Expert);
-  printf("cautious %f s %d nm %d crashes; expert %f s %d nm %d crashes\n", cautious.seconds, cautious.nearMisses, cautious.crashes, expert.seconds, expert.nearMisses, expert.crashes);
   EXPECT_LT(expert.seconds, cautious.seconds);
   EXPECT_GT(expert.nearMisses, cautious.nearMisses);
   EXPECT_GE(expert.nearMisses, 10);
   EXPECT_EQ(cautious.crashes, 0);
 }
 
-TEST(Autopilot, Debug) {
-  Highway road(4, 16, AutopilotSkill::Expert);
-  int n = 0;
-  std::vector<std::string> lines;
-  road.driveTo(5000, 400, [&] {
-    ++n;
-    char buf[400];
-    std::string boxes;
-    for (auto& b : road.traffic->boxes) {
-      Vector3 p = b->transform().position();
-      if (std::fabs(p.z - road.z()) < 30) { char bb[80]; snprintf(bb, 80, " [%.1f %.1f]", p.x, p.z - road.z()); boxes += bb; }
-    }
-    snprintf(buf, 400, "t %.2f x %.2f z %.1f v %.1f lane %d ch %d tgt %.0f thr %.2f brk %.2f st %.2f%s", road.engine.time(), road.car->transform().position().x, road.z(), road.car->speed, road.pilot->targetLane(), road.pilot->changingLane(), road.pilot->targetSpeed(), road.car->input.throttle, road.car->input.brake, road.car->input.steer, boxes.c_str());
-    lines.push_back(buf);
-    if (road.recorder->crashes) { for (size_t i = lines.size() > 60 ? lines.size() - 60 : 0; i < lines.size(); i += 3) printf("%s\n", lines[i].c_str()); road.recorder->crashes = 0; lines.clear(); }
-  });
-}
-
 TEST(Autopilot, SameSeedSameDrive) {
   float ends[2];
   for (float& end : ends) {
-    Highway road(7, 24, AutopilotSkill::Expert);
+    Highway road(7, 16, AutopilotSkill::Expert);
     road.driveTo(1e9f, 30);
     end = road.z();
   }

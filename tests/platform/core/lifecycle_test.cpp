@@ -202,6 +202,20 @@ TEST(EngineLifecycle, HierarchyKeepsWorldPoseAndSiblingOrder) {
   EXPECT_NEAR(b.transform().position().x, -10, 1e-4);
 }
 
+TEST(EngineLifecycle, TeardownGivesPendingDestroysTheirLastCallbacks) {
+  Journal journal;
+  {
+    Engine engine;
+    GameObject& doomed = engine.createObject("doomed");
+    doomed.addComponent<Recorder>(&journal, "d");
+    engine.createObject("child", &engine.createObject("parent")).addComponent<Recorder>(&journal, "c");
+    engine.destroy(doomed);
+    engine.destroy(*engine.find("child"));
+    journal.clear();
+  }
+  EXPECT_EQ(journal, (Journal{"d.onDisable", "d.onDestroy", "c.onDisable", "c.onDestroy"}));
+}
+
 TEST(EngineLifecycle, SystemsMadeOnFirstUseDuringAFrameJoinSafely) {
   struct Late : EngineSystem {
     int frames = 0;

@@ -1,0 +1,75 @@
+// The race and autoplay subcommands end to end: the real scenes, driven through the menu.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "command_runner.h"
+#include "platform/settings/temp_dir.h"
+
+namespace nm {
+namespace {
+
+int number(const nlohmann::json& totals, const char* label) { return std::stoi(totals.at(label).get<std::string>()); }
+
+class RaceCommandTest : public ::testing::Test {
+protected:
+  test::CommandOutcome run(std::vector<std::string> args) {
+    return test::runCommand(app::addRaceCommand, app::AppOptions{.seed = 7, .dataDir = dir_.path().string()},
+                            std::move(args));
+  }
+  testing::TempDir dir_;
+};
+
+TEST_F(RaceCommandTest, EveryModeFinishesWithCoinsThatAreTheSumOfTheirCategories) {
+  for (const char* mode : {"one-way", "two-way", "time-attack", "bomb"}) {
+    const auto outcome = run({"race", "--mode", mode, "--distance", "1000", "--json"});
+    ASSERT_EQ(outcome.exitCode, 0) << mode << ": " << outcome.err;
+    const auto result = nlohmann::json::parse(outcome.out);
+    EXPECT_TRUE(result.at("finished").get<bool>()) << mode;
+    const auto& totals = result.at("screen").at("totals");
+    const int categories = number(totals, "distance coins") + number(totals, "near-miss coins") +
+                           number(totals, "high-speed coins") + number(totals, "oncoming coins");
+    EXPECT_EQ(number(totals, "coins"), categories) << mode;
+    EXPECT_EQ(result.at("after").at("coins").get<int>() - result.at("before").at("coins").get<int>(),
+              number(totals, "coins"))
+        << mode;
+  }
+}
+
+TEST_F(RaceCommandTest, BadArgumentsAreRefusedClearly) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"race", "--mode", "sideways"}, "unknown mode \"sideways\""},
+      {{"race", "--mode", "bomb", "--skill", "godlike"}, "unknown skill"},
+      {{"race", "--mode", "one-way", "--car", "99"}, "there is no car 99"},
+      {{"race", "--mode", "one-way", "--car", "5"}, "is not owned"},
+      {{"race", "--mode", "time-attack", "--distance", "1234"}, "no time-attack race over 1234 m"},
+  };
+  for (const Case& c : cases) {
+    const auto outcome = run(c.args);
+    EXPECT_NE(outcome.exitCode, 0) << c.message;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  }
+}
+
+TEST(AutoplayCommand, ANewPlayerBuysACarAndRacesEveryMode) {
+  testing::TempDir dir;
+  const auto outcome = test::runCommand(app::addAutoplayCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string()},
+                                        {"autoplay", "--json"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const auto steps = nlohmann::json::parse(outcome.out);
+  std::vector<std::string> names;
+  for (const auto& s : steps) names.push_back(s.at("step").get<std::string>());
+  for (const char* expected : {"first launch", "showroom", "one-way race", "two-way race", "time-attack race", "bomb race", "end"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  }
+  EXPECT_EQ(steps.front().at("coins").get<int>(), 3500);
+  EXPECT_TRUE(steps.at(1).at("bought").get<bool>());
+}
+
+}  // namespace
+}  // namespace nm
