@@ -1,7 +1,9 @@
 # Helpers shared by every subsystem's CMakeLists.
 
 function(nearmiss_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+    # GCC 12 reports impossible overlaps in std::string concatenation at -O3 (GCC bug 105329).
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # nearmiss_library(NAME <name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
