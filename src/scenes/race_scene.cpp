@@ -145,14 +145,14 @@ Canvas& buildHud(Engine& engine, KB_GamePlayHandler& controller, KB_CarCamera& c
   return *root.getComponent<Canvas>();
 }
 
-// One row of the results screen: it slides in after `after`; its number counts up unless `counted` is off.
+// One row of the results screen: it slides in after `after`; its number counts up when `counted`.
 struct Row {
   KB_ButtonSlideAnimation* slide;
   Text* number;
 };
 
 Row resultRow(Engine& engine, GameObject& content, const char* rowName, std::string caption, float y,
-              KB_ButtonSlideAnimation* after, SlideFrom from, bool counted = true) {
+              KB_ButtonSlideAnimation* after, SlideFrom from, bool counted) {
   GameObject& row = widget(engine, {.name = rowName, .parent = &content, .at = {0, y}});
   auto& slide = row.addComponent<KB_ButtonSlideAnimation>();
   slide.slideFrom = from;
@@ -177,15 +177,16 @@ Canvas& buildResults(Engine& engine, KB_GamePlayHandler& controller) {
     Handle<Text> KB_GameOverPanel::*field;
     bool counted;
   };
+  // A count ends showing a whole number, so labels with decimals (km, seconds) slide in without one.
   static constexpr Line kLines[] = {
       {"TotalScore", "分数", &KB_GameOverPanel::totalScore, true},
-      {"TotalDistance", "距离", &KB_GameOverPanel::totalDistance, true},
+      {"TotalDistance", "距离", &KB_GameOverPanel::totalDistance, false},
       {"TotalDistanceMoney", "距离金币", &KB_GameOverPanel::totalDistanceMoney, true},
       {"TotalNearMiss", "擦肩而过", &KB_GameOverPanel::totalNearMiss, true},
       {"TotalNearMissMoney", "擦肩金币", &KB_GameOverPanel::totalNearMissMoney, true},
-      {"TotalOverspeed", "高速", &KB_GameOverPanel::totalOverspeed, true},
+      {"TotalOverspeed", "高速", &KB_GameOverPanel::totalOverspeed, false},
       {"TotalOverspeedMoney", "高速金币", &KB_GameOverPanel::totalOverspeedMoney, true},
-      {"TotalOppositeDirection", "逆行", &KB_GameOverPanel::totalOppositeDirection, true},
+      {"TotalOppositeDirection", "逆行", &KB_GameOverPanel::totalOppositeDirection, false},
       {"TotalOppositeDirectionMoney", "逆行金币", &KB_GameOverPanel::totalOppositeDirectionMoney, true},
       {"TotalMoney", "金币", &KB_GameOverPanel::totalMoney, true},
       // Written after the reveal has taken the numbers, so it is shown as it is.

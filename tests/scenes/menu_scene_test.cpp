@@ -70,6 +70,22 @@ TEST(MenuScene, ShowroomButtonsBrowseAndBuyWithCoins) {
   EXPECT_FALSE(game.pressable(buttons::kSelectCar));
 }
 
+TEST(MenuScene, EveryCatalogueCarCanBeShown) {
+  Game game;
+  const std::size_t cars = KB_PlayerCars::instance().cars.size();
+  ASSERT_GE(scenes::loadMenuContent().moneys.size(), cars);
+  ASSERT_TRUE(game.press(std::string(buttons::kShowroom)));
+  for (std::size_t i = 1; i <= cars; ++i) {
+    ASSERT_TRUE(game.press(std::string(buttons::kNextCar)));
+    const auto view = readShowroom(game.engine);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->carIndex, static_cast<int>(i % cars));
+    EXPECT_FALSE(view->carName.empty());
+    EXPECT_FALSE(view->carPrice.empty());
+  }
+  EXPECT_FALSE(game.log.containsError(""));
+}
+
 TEST(MenuScene, EveryPanelOpensAndLeadsBack) {
   Game game;
   const std::pair<std::string_view, std::string_view> entries[] = {

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "foundation/number_format.h"
 #include "foundation/prefs_keys.h"
 #include "game_fixture.h"
 #include "platform/autopilot/autopilot.h"
@@ -166,6 +167,8 @@ TEST(RaceScene, AutopilotRacePerModeReachesTheResults) {
     const auto& handler = *controllerOf(game)->player->getComponent<KB_PlayerHandler>();
     EXPECT_TRUE(handler.gameOver);
     EXPECT_GT(handler.distance, 0.1f);
+    EXPECT_EQ(results->lines.at(1).name, "TotalDistance");
+    EXPECT_EQ(results->lines.at(1).value, formatFixed(handler.distance, 2));  // decimals survive the reveal
     switch (run.end) {
       case ModeRun::End::Crash: EXPECT_FALSE(handler.finish); break;
       case ModeRun::End::Finish: EXPECT_TRUE(handler.finish); break;

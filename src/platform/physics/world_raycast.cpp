@@ -19,7 +19,8 @@ namespace {
 constexpr float kFarthest = 1e5f;
 
 struct Candidates final : btBroadphaseRayCallback {
-  std::vector<const btCollisionObject*> found;
+  explicit Candidates(std::vector<const btCollisionObject*>& buffer) : found(buffer) { found.clear(); }
+  std::vector<const btCollisionObject*>& found;  // the world's, reused: a ray allocates nothing
   bool process(const btBroadphaseProxy* proxy) override {
     found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return true;
@@ -71,7 +72,7 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
   const float reach = std::fmin(maxDistance, kFarthest);
   const btVector3 from = toBt(origin);
   const btVector3 d = toBt(dir);
-  Candidates candidates;
+  Candidates candidates(w.rayCandidates);
   for (int i = 0; i < 3; ++i) {
     candidates.m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1.0f / d[i];
     candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0;

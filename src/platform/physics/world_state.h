@@ -170,6 +170,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::BodyEntry> bodies;
   std::vector<int> freeBodies;
   std::vector<physics_detail::ColliderEntry> colliders;
+  std::vector<const btCollisionObject*> rayCandidates;  // scratch of the ray casts, reused
   std::vector<int> freeColliders;
   std::uint32_t nextSerial = 1;
   std::vector<int> pendingColliders;

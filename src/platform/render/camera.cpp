@@ -34,7 +34,9 @@ Camera* Camera::main() {
   return engine ? main(*engine) : nullptr;
 }
 
-void Camera::awake() { RenderSystem::of(engine()); }
+void Camera::onEnable() { RenderSystem::of(engine()).add(*this); }
+
+void Camera::onDisable() { RenderSystem::of(engine()).remove(*this); }
 
 void Camera::setFieldOfView(float degrees) {
   if (std::isnan(degrees)) return;
@@ -52,6 +54,14 @@ void Camera::setPixelSize(int width, int height) {
   height_ = height;
 }
 
+const FrameBuffer& Camera::frameBuffer() const {
+  if (stale_) {
+    const_cast<Camera*>(this)->clearImage();
+    stale_ = false;
+  }
+  return image_;
+}
+
 void Camera::clearImage() {
   if (image_.width() != width_ || image_.height() != height_) image_.resize(width_, height_);
   if (clear_ == CameraClear::SolidColor) {
@@ -64,9 +74,15 @@ void Camera::clearImage() {
 }
 
 void Camera::render() {
-  clearImage();
-  for (ImageEffect* effect : gameObject().getComponents<ImageEffect>()) {
-    if (!effect->isActiveAndEnabled()) continue;
+  ++renders_;
+  stale_ = true;
+  for (const auto& component : gameObject().components()) {
+    auto* effect = dynamic_cast<ImageEffect*>(component.get());
+    if (!effect || !effect->isActiveAndEnabled()) continue;
+    if (stale_) {
+      clearImage();
+      stale_ = false;
+    }
     if (scratch_.width() != image_.width() || scratch_.height() != image_.height()) {
       scratch_.resize(image_.width(), image_.height());
     } else {
@@ -80,7 +96,6 @@ void Camera::render() {
     if (failed || scratch_.empty()) continue;
     std::swap(image_, scratch_);
   }
-  ++renders_;
 }
 
 }  // namespace nm

@@ -32,7 +32,8 @@ public:
   // The same in the current engine; null when there is no engine.
   static Camera* main();
 
-  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
 
   // Vertical, in degrees; kept in 1..179 (NaN is ignored).
   float fieldOfView() const { return fieldOfView_; }
@@ -63,7 +64,9 @@ public:
   // one more time.
   void render();
   // The last rendered image after every effect; empty before the first render.
-  const FrameBuffer& frameBuffer() const { return image_; }
+  // Cleared on demand when no image effect ran over the last render: a camera without effects costs
+  // nothing per frame.
+  const FrameBuffer& frameBuffer() const;
   // How many times this camera has rendered.
   std::uint64_t renderCount() const { return renders_; }
 
@@ -79,7 +82,8 @@ private:
   CameraClear clear_ = CameraClear::SolidColor;
   int width_ = kDefaultWidth;
   int height_ = kDefaultHeight;
-  FrameBuffer image_;
+  mutable FrameBuffer image_;
+  mutable bool stale_ = false;  // a render happened but its clear is still due (empty before the first)
   FrameBuffer scratch_;  // the next effect's destination
   std::uint64_t renders_ = 0;
 };
