@@ -12,5 +12,6 @@ void addPrefsCommand(CLI::App& app, const AppOptions& options);
 void addServerCommand(CLI::App& app, const AppOptions& options);
 void addRaceCommand(CLI::App& app, const AppOptions& options);
 void addAutoplayCommand(CLI::App& app, const AppOptions& options);
+void addShowroomCommand(CLI::App& app, const AppOptions& options);
 
 }  // namespace nm::app

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   nm::app::addServerCommand(app, options);
   nm::app::addRaceCommand(app, options);
   nm::app::addAutoplayCommand(app, options);
+  nm::app::addShowroomCommand(app, options);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {

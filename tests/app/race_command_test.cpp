@@ -56,6 +56,21 @@ TEST_F(RaceCommandTest, BadArgumentsAreRefusedClearly) {
   }
 }
 
+TEST(ShowroomCommand, PrintsTheCarOnShowItsPriceAndTheBalances) {
+  testing::TempDir dir;
+  const app::AppOptions options{.seed = 1, .dataDir = dir.path().string()};
+  const auto first = test::runCommand(app::addShowroomCommand, options, {"showroom", "--json"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const auto shown = nlohmann::json::parse(first.out);
+  EXPECT_EQ(shown.at("car").get<int>(), 0);
+  EXPECT_TRUE(shown.at("owned").get<bool>());
+  EXPECT_EQ(shown.at("coins").get<int>(), 3500);  // the first launch's grant
+  const auto browsed = nlohmann::json::parse(test::runCommand(app::addShowroomCommand, options, {"showroom", "--car", "3", "--json"}).out);
+  EXPECT_EQ(browsed.at("car").get<int>(), 3);
+  EXPECT_FALSE(browsed.at("owned").get<bool>());
+  EXPECT_FALSE(browsed.at("price").get<std::string>().empty());
+}
+
 TEST(AutoplayCommand, ANewPlayerBuysACarAndRacesEveryMode) {
   testing::TempDir dir;
   const auto outcome = test::runCommand(app::addAutoplayCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string()},
