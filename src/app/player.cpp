@@ -13,12 +13,11 @@
 #include "platform/ui/ui.h"
 #include "race/kb_button_slide_animation.h"
 #include "race/kb_count_animation.h"
-#include "race/kb_game_over_panel.h"
 #include "race/kb_game_play_handler.h"
 #include "race/kb_player_handler.h"
-#include "race/tq_exp_system.h"
 #include "race_finisher.h"
 #include "scenes/button_names.h"
+#include "scenes/scene_reader.h"
 #include "scenes/scenes.h"
 
 namespace nm::app {
@@ -43,9 +42,28 @@ KB_PlayerHandler* playerHandler() {
   return race->player->getComponent<KB_PlayerHandler>();
 }
 
+// The results rows as the command line names them.
+std::string labelOf(std::string_view row) {
+  static const std::pair<std::string_view, std::string_view> kLabels[] = {
+      {"TotalScore", "points"},
+      {"TotalDistance", "distance"},
+      {"TotalNearMiss", "near misses"},
+      {"TotalOverspeed", "high speed"},
+      {"TotalOppositeDirection", "oncoming lanes"},
+      {"TotalDistanceMoney", "distance coins"},
+      {"TotalNearMissMoney", "near-miss coins"},
+      {"TotalOverspeedMoney", "high-speed coins"},
+      {"TotalOppositeDirectionMoney", "oncoming coins"},
+      {"TotalMoney", "coins"},
+  };
+  for (const auto& [name, label] : kLabels) {
+    if (name == row) return std::string(label);
+  }
+  return std::string(row);
+}
+
 bool revealFinished(Engine& engine) {
-  KB_GameOverPanel* panel = engine.findObjectOfType<KB_GameOverPanel>();
-  if (!panel || !panel->content || !panel->content->activeInHierarchy()) return false;
+  if (!resultsShown(engine)) return false;
   for (const KB_ButtonSlideAnimation* slide : engine.findObjectsOfType<KB_ButtonSlideAnimation>()) {
     if (!slide->endedAnimation) return false;
   }
@@ -55,28 +73,15 @@ bool revealFinished(Engine& engine) {
   return true;
 }
 
-ResultsScreen readResults(Engine& engine) {
+ResultsScreen screenOf(const Engine& engine) {
   ResultsScreen screen;
-  if (KB_GamePlayHandler* race = KB_GamePlayHandler::Instance()) screen.caption = textOf(race->gameovertext);
-  if (KB_GameOverPanel* panel = engine.findObjectOfType<KB_GameOverPanel>()) {
-    screen.totals = {
-        {"points", textOf(panel->totalScore)},
-        {"distance", textOf(panel->totalDistance)},
-        {"near misses", textOf(panel->totalNearMiss)},
-        {"high speed", textOf(panel->totalOverspeed)},
-        {"oncoming lanes", textOf(panel->totalOppositeDirection)},
-        {"distance coins", textOf(panel->totalDistanceMoney)},
-        {"near-miss coins", textOf(panel->totalNearMissMoney)},
-        {"high-speed coins", textOf(panel->totalOverspeedMoney)},
-        {"oncoming coins", textOf(panel->totalOppositeDirectionMoney)},
-        {"coins", textOf(panel->totalMoney)},
-        {"tokens", textOf(panel->totalToken)},
-    };
-  }
-  if (TQ_ExpSystem* exp = engine.findObjectOfType<TQ_ExpSystem>()) {
-    screen.expCaption = textOf(exp->expText);
-    screen.expLevel = textOf(exp->expLvlText);
-  }
+  const std::optional<ResultsView> view = readResults(engine);
+  if (!view) return screen;
+  screen.caption = view->caption;
+  for (const ResultLine& line : view->lines) screen.totals.emplace_back(labelOf(line.name), line.value);
+  screen.totals.emplace_back("tokens", view->token);
+  screen.expCaption = view->expCaption;
+  screen.expLevel = view->expLevel;
   return screen;
 }
 
@@ -258,7 +263,7 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
   outcome.nearMisses = watched->nearMisses;
   outcome.money = watched->money;
   outcome.tokens = watched->tokenForGame;
-  outcome.screen = readResults(engine_);
+  outcome.screen = screenOf(engine_);
   return outcome;
 }
 
