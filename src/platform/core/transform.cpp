@@ -16,16 +16,19 @@ float safeInverse(float v) { return std::abs(v) > 1e-12f ? 1.0f / v : 0.0f; }
 void Transform::setLocalPosition(Vector3 p) {
   localPosition_ = p;
   ++changes_;
+  ++anyChanges_;
 }
 
 void Transform::setLocalRotation(Quaternion q) {
   localRotation_ = q.normalized();
   ++changes_;
+  ++anyChanges_;
 }
 
 void Transform::setLocalScale(Vector3 s) {
   localScale_ = s;
   ++changes_;
+  ++anyChanges_;
 }
 
 Vector3 Transform::transformPoint(Vector3 local) const {
@@ -115,6 +118,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     setRotation(worldRotation);
   }
   ++changes_;
+  ++anyChanges_;
   engine.refreshActive(*owner_);
 }
 

@@ -72,6 +72,8 @@ public:
 
   // Counts every change of this transform's local values; the physics layer reads it to notice teleports.
   std::uint64_t changeCount() const { return changes_; }
+  // Counts every change of any transform in the process: unchanged means no world pose moved.
+  static std::uint64_t anyChangeCount() { return anyChanges_; }
 
 private:
   friend class Engine;
@@ -84,6 +86,7 @@ private:
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   std::uint64_t changes_ = 0;
+  inline static std::uint64_t anyChanges_ = 0;
 };
 
 }  // namespace nm

@@ -68,7 +68,7 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
   const Vector3 dir = direction.normalized();
   if (dir == Vector3{} || !(maxDistance >= 0)) return false;
   Impl& w = *impl_;
-  w.sync();
+  w.syncForQuery();
   const float reach = std::fmin(maxDistance, kFarthest);
   const btVector3 from = toBt(origin);
   const btVector3 d = toBt(dir);

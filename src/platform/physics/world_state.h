@@ -136,6 +136,9 @@ struct PhysicsWorld::Impl {
 
   // Step 1.
   void sync();
+  // sync() for a query between steps: skipped when no transform has changed since the last sync.
+  void syncForQuery();
+  std::uint64_t syncedChanges = ~0ull;  // Transform::anyChangeCount() when the world last matched the scene
   void markCollider(int slot);
   void markBody(int slot);
   void placeColliders();

@@ -77,6 +77,12 @@ btTransform bodyFrame(Vector3 position, Quaternion rotation, Vector3 centerOfMas
 
 }  // namespace
 
+void PhysicsWorld::Impl::syncForQuery() {
+  // Between physics steps rays are cast many times while nothing moves: then there is nothing to push.
+  if (pendingColliders.empty() && pendingBodies.empty() && Transform::anyChangeCount() == syncedChanges) return;
+  sync();
+}
+
 void PhysicsWorld::Impl::sync() {
   placeColliders();
   if (!pendingBodies.empty()) {
@@ -98,6 +104,7 @@ void PhysicsWorld::Impl::sync() {
     }
   }
   pushTransforms();
+  syncedChanges = Transform::anyChangeCount();
 }
 
 void PhysicsWorld::Impl::placeColliders() {
@@ -413,6 +420,8 @@ void PhysicsWorld::Impl::writeBack() {
     rb.angularVelocity_ = clamped;
     rb.sleeping_ = false;
   }
+  // The poses just written are the simulation's own: they need no push.
+  syncedChanges = Transform::anyChangeCount();
 }
 
 }  // namespace nm
