@@ -77,7 +77,11 @@ void Engine::runInvokes() {
       inv.cancelled = true;
     }
     bool found = true;
-    guarded(owner, "invoke of \"" + operation + "\"", [&] { found = owner->callOperation(operation, {}); });
+    try {
+      found = owner->callOperation(operation, {});
+    } catch (...) {
+      logFailure(owner, "invoke of \"" + operation + "\"", std::current_exception());
+    }
     if (!found) logError(owner->typeName() + " has no operation \"" + operation + "\" to invoke");
   }
 }

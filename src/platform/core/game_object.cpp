@@ -47,7 +47,12 @@ bool GameObject::sendMessage(std::string_view operation, const OperationArg& arg
     Component* c = components_[i].get();
     if (c->dead_) continue;
     bool handled = false;
-    engine_->guarded(c, "message \"" + std::string(operation) + "\"", [&] { handled = c->callOperation(operation, arg); });
+    try {
+      handled = c->callOperation(operation, arg);
+    } catch (...) {
+      // The description is built only on failure: messages are sent every frame.
+      engine_->logFailure(c, "message \"" + std::string(operation) + "\"", std::current_exception());
+    }
     any = any || handled;
   }
   return any;

@@ -54,7 +54,6 @@ Collision makeCollision(Collider& self, Collider& other, Rigidbody* otherBody, V
   c.collider = &other;
   c.rigidbody = otherBody;
   c.gameObject = &other.gameObject();
-  c.contacts.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     c.contacts.push_back(ContactPoint{samples[i].point, samples[i].normal * normalSign, samples[i].separation, &self, &other});
   }
