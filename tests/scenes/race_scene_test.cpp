@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/render/renderer.h"
 #include "platform/settings/prefs.h"
 #include "race/dv_ui_dashboard_display.h"
+#include "menu/kb_main_menu_handler.h"
 #include "race/kb_barrier_collision_protector.h"
 #include "race/kb_bomb.h"
 #include "race/kb_button_slide_animation.h"
@@ -180,6 +182,73 @@ TEST(RaceScene, AutopilotRacePerModeReachesTheResults) {
     EXPECT_TRUE(game.press(std::string(buttons::kMainMenu)));
     game.runFrames(2);
     EXPECT_EQ(game.engine.sceneName(), "MainMenu");
+  }
+}
+
+// The career's missions, started the way the career's start button does it: the menu's career entry point,
+// then the mission's keys. Each ends by its own rule; a won mission pays its bonus and advances the career.
+struct MissionRun {
+  const char* label;
+  std::function<void(KB_MainMenuHandler&)> start;
+  float minimumSpeed;  // the autopilot's, km/h
+};
+
+TEST(RaceScene, CareerMissionsEndByTheirRuleAndAdvanceTheCareerWhenWon) {
+  const std::vector<MissionRun> runs = {
+      {"time attack mission",
+       [](KB_MainMenuHandler& menu) {
+         menu.TimeAttackDistanceCarrier(1000);
+         Prefs::setFloat(keys::kTimeAttackTime, 100);
+         Prefs::setInt(keys::kComboLimit, 0);
+         Prefs::setInt(keys::kEkCoin, 2000);
+         Prefs::setInt(keys::kIsOneWay, 0);
+       },
+       0},
+      {"combo mission",
+       [](KB_MainMenuHandler& menu) {
+         menu.TimeAttackDistanceCarrier(0);
+         Prefs::setFloat(keys::kTimeAttackTime, 90);
+         Prefs::setInt(keys::kComboLimit, 1);
+         Prefs::setInt(keys::kEkCoin, 800);
+         Prefs::setInt(keys::kIsOneWay, 0);
+       },
+       0},
+      {"escape mission",
+       [](KB_MainMenuHandler& menu) {
+         menu.SelectModeCarrier(3);
+         Prefs::setInt(keys::kIsOneWay, 0);
+         Prefs::setInt(keys::kTimeAttackDistance, 1000);
+         Prefs::setInt(keys::kComboLimit, 0);
+         Prefs::setInt(keys::kEkCoin, 1600);
+         Prefs::setFloat(keys::kEscapeSpeedLimit, 70);
+       },
+       110},
+  };
+  for (const MissionRun& run : runs) {
+    SCOPED_TRACE(run.label);
+    Game game;
+    Prefs::setInt(keys::kCarrierLevel, 4);
+    Prefs::setInt(keys::kCarrierLastLevel, 4);
+    ASSERT_NE(KB_MainMenuHandler::Instance(), nullptr);
+    run.start(*KB_MainMenuHandler::Instance());
+    ASSERT_TRUE(game.runUntil([&] { return controllerOf(game) && controllerOf(game)->player; }, 10));
+    GameObject& car = *controllerOf(game)->player;
+    auto& pilot = car.addComponent<Autopilot>();
+    pilot.lanes.clear();
+    for (const auto& lane : controllerOf(game)->trafficPooling->lines) pilot.lanes.push_back(lane->transform().position().x);
+    pilot.minimumSpeed = run.minimumSpeed;
+
+    const int coinsBefore = Prefs::getInt(keys::kCurrency);
+    ASSERT_TRUE(game.runUntil([&] { return resultsShown(game.engine); }, 240));
+    game.runFrames(300);
+    const auto results = readResults(game.engine);
+    ASSERT_TRUE(results);
+    const auto& handler = *car.getComponent<KB_PlayerHandler>();
+    const bool won = controllerOf(game)->mode == KB_GamePlayHandler::Mode::Bomb ? handler.bombHealth > 0 : handler.timeLeft > 0;
+    EXPECT_EQ(results->caption, won ? "你赢了分数是" : "你输了分数是");
+    EXPECT_EQ(Prefs::getInt(keys::kCarrierLevel), won ? 5 : 4);
+    EXPECT_EQ(Prefs::getInt(keys::kCurrency), coinsBefore + std::stoi(results->lines.back().value));
+    EXPECT_EQ(Prefs::getInt(keys::kTotalPlayedCount), 1);
   }
 }
 
