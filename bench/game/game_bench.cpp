@@ -11,6 +11,7 @@
 #include "platform/autopilot/autopilot.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/settings/prefs.h"
 #include "race/kb_game_play_handler.h"
 #include "race/kb_player_handler.h"
@@ -108,10 +109,13 @@ void BM_RaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFrame)->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond);
 
-// A 5 km one-way race on the autopilot, headless: simulated race seconds per wall second.
+// A 5 km one-way race on the autopilot, headless: simulated race seconds per wall second. The seed is one
+// whose race runs the whole 5 km without a crash.
+constexpr std::uint32_t kRaceSeed = 7;
 void BM_HeadlessRace5km(benchmark::State& state) {
   QuietLog quiet;
   for (auto _ : state) {
+    nm::Random::seed(kRaceSeed);
     nm::ScopedPrefs prefs;
     nm::Engine engine;
     nm::registerScenes(engine);
