@@ -13,5 +13,6 @@ void addServerCommand(CLI::App& app, const AppOptions& options);
 void addRaceCommand(CLI::App& app, const AppOptions& options);
 void addAutoplayCommand(CLI::App& app, const AppOptions& options);
 void addShowroomCommand(CLI::App& app, const AppOptions& options);
+void addOnlineCommand(CLI::App& app, const AppOptions& options);
 
 }  // namespace nm::app
