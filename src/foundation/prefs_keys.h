@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/framework/options.h"
+#include "platform/vehicle/vehicle_tuning_keys.h"
 
 namespace nm::keys {
 
@@ -93,37 +94,8 @@ std::string ownedStickerKey(std::string_view carName, int stickerIndex);
 std::string ownedCamberKey(std::string_view carName, std::string_view frontText, std::string_view rearText);
 std::string ownedSuspKey(std::string_view carName, std::string_view frontText, std::string_view rearText);
 
-// Per-car suffixes of the vehicle package's tuning, used with carKey.
-namespace tuning {
-// floats
-inline constexpr std::string_view kFrontCamber = "_FrontCamber";
-inline constexpr std::string_view kRearCamber = "_RearCamber";
-inline constexpr std::string_view kFrontSuspensionsDistance = "_FrontSuspensionsDistance";
-inline constexpr std::string_view kRearSuspensionsDistance = "_RearSuspensionsDistance";
-inline constexpr std::string_view kFrontSuspensionsSpring = "_FrontSuspensionsSpring";
-inline constexpr std::string_view kRearSuspensionsSpring = "_RearSuspensionsSpring";
-inline constexpr std::string_view kFrontSuspensionsDamper = "_FrontSuspensionsDamper";
-inline constexpr std::string_view kRearSuspensionsDamper = "_RearSuspensionsDamper";
-inline constexpr std::string_view kMaximumSpeed = "_MaximumSpeed";
-inline constexpr std::string_view kMaximumBrake = "_MaximumBrake";
-inline constexpr std::string_view kMaximumTorque = "_MaximumTorque";
-inline constexpr std::string_view kGearShiftingThreshold = "_GearShiftingThreshold";
-inline constexpr std::string_view kClutchingThreshold = "_ClutchingThreshold";
-// string: the drivetrain mode's name
-inline constexpr std::string_view kDrivetrainMode = "_DrivetrainMode";
-// booleans ("NOS" and "Turbo" are the game's kNosSuffix and kTurboSuffix)
-inline constexpr std::string_view kAbs = "_ABS";
-inline constexpr std::string_view kEsp = "_ESP";
-inline constexpr std::string_view kTcs = "_TCS";
-inline constexpr std::string_view kSh = "_SH";
-inline constexpr std::string_view kExhaustFlame = "ExhaustFlame";
-inline constexpr std::string_view kSteeringSensitivity = "SteeringSensitivity";
-inline constexpr std::string_view kRevLimiter = "RevLimiter";
-inline constexpr std::string_view kClutchMargin = "ClutchMargin";
-// colours, read only when present
-inline constexpr std::string_view kWheelsSmokeColor = "_WheelsSmokeColor";
-inline constexpr std::string_view kHeadlightsColor = "_HeadlightsColor";
-}  // namespace tuning
+// Per-car suffixes of the vehicle package's tuning, used with carKey; the package owns them.
+namespace tuning = nm::vehicle_tuning;
 
 // Whether a key is one of the per-car boolean keys, judged by its suffix. For tools that show values.
 bool isBooleanKey(std::string_view key);
