@@ -65,18 +65,7 @@ void KB_ModApplier::UpdateStats() {
 }
 
 void KB_ModApplier::updateLocalCar() {
-  applyUpgrades();
-  paint(false);
-  if (isSirenPurchased && !attachedFrontSiren) CreateSiren();
-  if (carController) {
-    carController->useNOS = isNOSPurchased;
-    carController->useTurbo = isTurboPurchased;
-  }
-  fitWheels();
-  applyCalipers();
-  if (applySticker()) Prefs::setInt(keys::selectedStickerKey(gameObject().name()), stickerIndex);
-  // Plates follow the stored text, so that a plate entered in the garage shows at once.
-  setPlates();
+  applyLocalLook();
   if (inRoom_ || Prefs::getInt(keys::kUpgradeOnay) == 1) saveBodyColor();
   saveLevels();
   saveFlags();

@@ -109,6 +109,21 @@ void ModApplierBase::loadLocal(bool withPlates) {
   if (carController) carController->LoadStats();
 }
 
+void ModApplierBase::applyLocalLook() {
+  applyUpgrades();
+  paint(false);
+  if (isSirenPurchased && !attachedFrontSiren) CreateSiren();
+  if (carController) {
+    carController->useNOS = isNOSPurchased;
+    carController->useTurbo = isTurboPurchased;
+  }
+  fitWheels();
+  applyCalipers();
+  if (applySticker()) Prefs::setInt(keys::selectedStickerKey(gameObject().name()), stickerIndex);
+  // Plates follow the stored text, so that a plate entered in the garage shows at once.
+  setPlates();
+}
+
 void ModApplierBase::applyUpgrades() {
   if (!carController) return;
   carController->maxspeed = upgraded(defMaxSpeed, maxUpgradeSpeed, _speedLevel);

@@ -106,6 +106,9 @@ public:
 protected:
   // Loading of the local player's car (case 1): the stored state, then the package's saved tuning.
   void loadLocal(bool withPlates);
+  // The local car's update up to its saves, in order: upgrades, paint, siren, nitrous and turbo, wheels,
+  // calipers, sticker (stored when it ran), plates. Both appliers run it.
+  void applyLocalLook();
   // The steps of an update, as both appliers and both cases use them.
   void applyUpgrades();
   void paint(bool ownMaterial);

@@ -23,17 +23,7 @@ void TQ_ModApplier::onEnable() {
 
 void TQ_ModApplier::UpdateStats() {
   if (!loaded_) return;
-  applyUpgrades();
-  paint(false);
-  if (isSirenPurchased && !attachedFrontSiren) CreateSiren();
-  if (carController) {
-    carController->useNOS = isNOSPurchased;
-    carController->useTurbo = isTurboPurchased;
-  }
-  fitWheels();
-  applyCalipers();
-  if (applySticker()) Prefs::setInt(keys::selectedStickerKey(gameObject().name()), stickerIndex);
-  setPlates();
+  applyLocalLook();
   saveLevels();
   saveBodyColor();
   saveFlags();

@@ -88,15 +88,7 @@ void KB_MainMenuHandler::startMenuMusic() {
   if (clips.empty()) return;
   const auto pick = static_cast<std::size_t>(Random::range(0, static_cast<int>(clips.size())));
   mainMenuSoundtrack = createAudioSource(gameObject(), std::string(kSoundtrackName),
-                                         AudioSourceDef{.clip = clips[pick],
-                                                        .volume = 1,
-                                                        .minDistance = 0,
-                                                        .maxDistance = 0,
-                                                        .loop = true,
-                                                        .playNow = true,
-                                                        .destroyWhenFinished = false,
-                                                        .ignoreListenerPause = true,
-                                                        .ignoreListenerVolume = true});
+                                         musicSourceDef(clips[pick], 1));
 }
 
 void KB_MainMenuHandler::createCars() {

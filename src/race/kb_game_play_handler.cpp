@@ -77,15 +77,7 @@ void KB_GamePlayHandler::playRaceMusic() {
   if (clips.empty()) return;
   const auto& clip = clips[static_cast<std::size_t>(Random::range(0, static_cast<int>(clips.size())))];
   gameplaySoundtrack = &createAudioSource(gameObject(), std::string(kSoundtrackName),
-                                          AudioSourceDef{.clip = clip,
-                                                         .volume = kSoundtrackVolume,
-                                                         .minDistance = 0,
-                                                         .maxDistance = 0,
-                                                         .loop = true,
-                                                         .playNow = true,
-                                                         .destroyWhenFinished = false,
-                                                         .ignoreListenerPause = true,
-                                                         .ignoreListenerVolume = true});
+                                          musicSourceDef(clip, kSoundtrackVolume));
 }
 
 void KB_GamePlayHandler::placeFinishLine() {

@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 
-struct CarSpec {
+struct CatalogueEntry {
   std::string object;  // asset name; the copy is named object + "(Clone)"
   std::string configured;
   int price;
@@ -38,7 +38,7 @@ struct CarSpec {
 };
 
 // Five cars: a free one, two coin cars, two cars sold through the bridge.
-const std::vector<CarSpec> kCatalogue = {
+const std::vector<CatalogueEntry> kCatalogue = {
     {"Car0", "BTW N1", 0, false},       {"Car1", "ADEON SS", 2000, false}, {"Car2", "FOLG R", 3500, false},
     {"Car3", "MASTERY", 50000, false}, {"Car4", "Custom", 60000, false},
 };
@@ -52,13 +52,13 @@ protected:
     for (int i = 1; i <= 9; ++i) engine.scenes().add(i, "Race" + std::to_string(i), [](Engine&) {});
     std::vector<Cars>& cars = KB_PlayerCars::instance().cars;
     cars.clear();
-    for (const CarSpec& spec : kCatalogue) {
-      GameObject& model = engine.createAsset(spec.object);
+    for (const CatalogueEntry& entry : kCatalogue) {
+      GameObject& model = engine.createAsset(entry.object);
       model.addComponent<DV_CarController>();
       for (const char* wheel : {"FL", "FR", "RL", "RR"}) engine.createObject(wheel, &model).addComponent<DV_WheelCollider>();
-      model.addComponent<KB_ModApplier>().carName = spec.configured;
-      cars.push_back(Cars{.playerCar = Handle<GameObject>(model), .unlocked = spec.unlocked, .price = spec.price,
-                          .name = spec.configured});
+      model.addComponent<KB_ModApplier>().carName = entry.configured;
+      cars.push_back(Cars{.playerCar = Handle<GameObject>(model), .unlocked = entry.unlocked, .price = entry.price,
+                          .name = entry.configured});
     }
     GameSettings::instance().mainMenuClips = {makeAudioClip("Menu A", 60), makeAudioClip("Menu B", 60)};
   }

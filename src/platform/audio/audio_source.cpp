@@ -105,4 +105,13 @@ AudioSource& createAudioSource(GameObject& owner, std::string name, const AudioS
   return source;
 }
 
+AudioSourceDef musicSourceDef(std::shared_ptr<const AudioClip> clip, float volume) {
+  return AudioSourceDef{.clip = std::move(clip),
+                        .volume = volume,
+                        .loop = true,
+                        .playNow = true,
+                        .ignoreListenerPause = true,
+                        .ignoreListenerVolume = true};
+}
+
 }  // namespace nm

@@ -102,6 +102,10 @@ struct AudioSourceDef {
   bool ignoreListenerVolume = false;
 };
 
+// A music source: looping, playing at once and never destroyed, deaf to the listener's pause and volume,
+// so that it plays on through pauses and fades at its own volume.
+AudioSourceDef musicSourceDef(std::shared_ptr<const AudioClip> clip, float volume);
+
 // Makes a child object of owner named `name`, at owner's position, carrying a source set up from def (and
 // playing when def.playNow). The object is what destroyWhenFinished removes, and what a search of the scene
 // by that name finds.
