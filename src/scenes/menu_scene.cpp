@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "menu/ad_free_plane.h"
 #include "menu/animation_pause.h"
 #include "menu/camera_controller.h"
 #include "menu/chest_animation.h"
@@ -12,7 +11,6 @@
 #include "menu/kb_main_menu_handler.h"
 #include "menu/non_repeating_random_image.h"
 #include "menu/obje_sil.h"
-#include "menu/pack_plane.h"
 #include "menu/quit_on_escape_or_back.h"
 #include "menu/show_text.h"
 #include "menu/tq_ilk_acilis.h"
@@ -22,46 +20,12 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "scenes/button_names.h"
+#include "scenes/menu_kit.h"
 #include "scenes/scene_content.h"
 #include "scenes/scene_kit.h"
 
 namespace nm::scenes {
 namespace {
-
-// Panel object names, as EnableMenu buttons name them.
-constexpr const char* kMainPanel = "MainMenuPanel";
-constexpr const char* kOptionsPanel = "OptionsPanel";
-constexpr const char* kShowroomPanel = "CarSelectionPanel";
-constexpr const char* kModsPanel = "ModsSelectionPanel";
-constexpr const char* kModeSelectionPanel = "SceneSelectionPanel";
-constexpr const char* kCreditsPanel = "CreditsPanel";
-constexpr const char* kLoadingPanel = "LoadingPanel";
-constexpr const char* kGaragePanel = "GaragePanel";
-constexpr const char* kCareerPanel = "CareerPanel";
-constexpr const char* kLuckyWheelPanel = "LuckyWheelPanel";
-constexpr const char* kGetCoinsPanel = "GetCoinsPanel";
-
-std::string name(std::string_view s) { return std::string(s); }
-
-struct Menu {
-  Engine& engine;
-  KB_MainMenuHandler& handler;
-  GameObject& ui;
-
-  GameObject& makePanel(const char* panelName, bool shown) {
-    return panel(engine, {.name = panelName, .parent = &ui, .active = shown});
-  }
-  Button& openButton(GameObject& parent, std::string_view buttonName, const char* panelName, Vector2 at) {
-    return button(engine, {.name = name(buttonName), .parent = &parent, .at = at}, handler, "EnableMenu",
-                  std::string(panelName));
-  }
-  // A panel with its way back to the main panel.
-  GameObject& emptyPanel(const char* panelName, std::string_view backButton) {
-    GameObject& made = makePanel(panelName, false);
-    openButton(made, backButton, kMainPanel, {-800, 450});
-    return made;
-  }
-};
 
 struct Showroom {
   CameraController* orbit;
@@ -201,15 +165,6 @@ void buildOffers(Menu& m) {
   closeButton(e, {.name = name(buttons::kCloseNotEnoughMoney), .parent = &poor, .at = {0, -100}}, poor);
   h.enoughMoneyPanel = poor;
 
-  GameObject& planes = e.createObject("OfferPlanes", &m.ui);
-  auto& pack = planes.addComponent<PackPlane>();
-  pack.pack = panel(e, {.name = "CarPackOffer", .parent = &planes, .active = false});
-  button(e, {.name = name(buttons::kBuyCarPack), .parent = pack.pack.get(), .at = {0, -200}}, h, "BuyAllCar1");
-  button(e, {.name = name(buttons::kCloseCarPack), .parent = pack.pack.get(), .at = {400, 300}}, pack, "HidePack");
-  auto& adFree = planes.addComponent<AdFreePlane>();
-  adFree.adfree = panel(e, {.name = "AdFreeOffer", .parent = &planes, .active = false});
-  pack.adfree = adFree.adfree;
-  button(e, {.name = name(buttons::kCloseAdFree), .parent = adFree.adfree.get(), .at = {400, 300}}, adFree, "HideAdFree");
 }
 
 void buildBehaviours(Menu& m) {
@@ -243,14 +198,13 @@ void buildMenuScene(Engine& engine) {
   buildModeSelectionPanel(m, content);
   buildOptionsPanel(m, showroom.sharpen);
   buildLoadingPanel(m, content);
-  handler.modsSelectionMenu = m.emptyPanel(kModsPanel, buttons::kModsBack);
   handler.creditsMenu = m.emptyPanel(kCreditsPanel, buttons::kCreditsBack);
   label(engine, {.name = "CreditsText", .parent = handler.creditsMenu.get()}, "Near Miss");
-  handler.garageMenu = m.emptyPanel(kGaragePanel, buttons::kGarageBack);
-  handler.carrierMenu = m.emptyPanel(kCareerPanel, buttons::kCareerBack);
-  handler.LuckyWheelMenu = m.emptyPanel(kLuckyWheelPanel, buttons::kLuckyWheelBack);
-  handler.getCoinsMenu = m.emptyPanel(kGetCoinsPanel, buttons::kGetCoinsBack);
   buildOffers(m);
+  buildGarage(m);
+  buildCareer(m);
+  buildAds(m);
+  buildLobby(m);
   buildBehaviours(m);
 }
 

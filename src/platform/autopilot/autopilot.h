@@ -27,6 +27,8 @@ public:
   // while the road allows, never drops below minimumSpeed.
   float minimumSpeed = 0;
   float maximumSpeed = 0;
+  // Looks for traffic to pass close beside rather than for the freest lane (a combo mission).
+  bool seekNearMisses = false;
   int trafficMask = LayerMask::maskOf(Layers::kTrafficCar);
 
   // ---- what it decided (read only) ----
