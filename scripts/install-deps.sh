@@ -13,6 +13,9 @@ packages=(
   libmsgpack-cxx-dev libboost-dev
   libcli11-dev
   clang libclang-rt-14-dev
+  libsdl2-dev libimgui-dev fonts-noto-cjk
+  xvfb xauth libgl1-mesa-dri
+  gnuplot-nox
 )
 
 missing=()
