@@ -52,6 +52,43 @@ inline constexpr std::string_view kGetCoinsBack = "GetCoinsBackButton";
 inline constexpr std::string_view kOptionsBack = "OptionsBackButton";
 inline constexpr std::string_view kCreditsBack = "CreditsBackButton";
 
+// ---- menu scene: the garage ----
+// The eight category buttons.
+inline constexpr std::string_view kUpgradeCategory = "UpgradeCategoryButton";
+inline constexpr std::string_view kPaintCategory = "PaintCategoryButton";
+inline constexpr std::string_view kStickerCategory = "StickerCategoryButton";
+inline constexpr std::string_view kRimCategory = "RimCategoryButton";
+inline constexpr std::string_view kSuspensionCategory = "SuspensionCategoryButton";
+inline constexpr std::string_view kCamberCategory = "CamberCategoryButton";
+inline constexpr std::string_view kCaliperCategory = "CaliperCategoryButton";
+inline constexpr std::string_view kPlateCategory = "PlateCategoryButton";
+// One per item: "PaintRedButton" (colour names White..Pink), "Wheel3Button", "UpgradeSpeedButton"
+// (Speed, Handling, Brake, Siren, NOS, Turbo), "Caliper1Button", "Sticker4Button", "Camber0Button",
+// "Suspension2Button".
+inline std::string paintItem(std::string_view colour) { return "Paint" + std::string(colour) + "Button"; }
+inline std::string wheelItem(int index) { return "Wheel" + std::to_string(index) + "Button"; }
+inline std::string upgradeItem(std::string_view upgrade) { return "Upgrade" + std::string(upgrade) + "Button"; }
+inline std::string caliperItem(int index) { return "Caliper" + std::to_string(index) + "Button"; }
+inline std::string stickerItem(int index) { return "Sticker" + std::to_string(index) + "Button"; }
+inline std::string camberItem(int index) { return "Camber" + std::to_string(index) + "Button"; }
+inline std::string suspensionItem(int index) { return "Suspension" + std::to_string(index) + "Button"; }
+// The paint confirmation dialog.
+inline constexpr std::string_view kConfirmYes = "ConfirmYesButton";
+inline constexpr std::string_view kConfirmNo = "ConfirmNoButton";
+
+// ---- menu scene: the lucky wheel ----
+inline constexpr std::string_view kSpinWheel = "SpinWheelButton";
+inline constexpr std::string_view kBuyToken = "BuyTokenButton";
+
+// ---- menu scene: the career ----
+// One per mission, by mission index 0..24: "CareerMission0Button", ...
+inline std::string careerMission(int index) { return "CareerMission" + std::to_string(index) + "Button"; }
+inline constexpr std::string_view kCareerStart = "CareerStartButton";
+
+// ---- menu scene: the get-coins panel ----
+inline constexpr std::string_view kWatchVideoCoin = "WatchVideoCoinButton";
+inline constexpr std::string_view kWatchVideoToken = "WatchVideoTokenButton";
+
 // ---- options (menu and race) ----
 inline constexpr std::string_view kToggleLensFlare = "ToggleLensFlareButton";
 inline constexpr std::string_view kToggleBloom = "ToggleBloomButton";
@@ -63,5 +100,6 @@ inline constexpr std::string_view kChangeCamera = "ChangeCameraButton";
 inline constexpr std::string_view kResume = "ResumeButton";
 inline constexpr std::string_view kRestart = "RestartButton";  // also on the results screen
 inline constexpr std::string_view kMainMenu = "MainMenuButton";  // also on the results screen
+inline constexpr std::string_view kDouble = "X2Button";  // the results screen's rewarded double
 
 }  // namespace nm::buttons

@@ -23,7 +23,20 @@ const Touch& Input::touch(int index) const {
 
 bool Input::getKeyDown(Key key) const { return keysDown_.at(static_cast<std::size_t>(key)); }
 
+bool Input::getKey(Key key) const {
+  const auto i = static_cast<std::size_t>(key);
+  return keysHeld_.at(i) || keysReleased_.at(i);
+}
+
+float Input::axis(Axis which) const { return axes_.at(static_cast<std::size_t>(which)); }
+
 void Input::queueKeyDown(Key key) { queued_.push_back({EventType::KeyDown, key, 0, {}}); }
+
+void Input::queueKeyUp(Key key) { queued_.push_back({EventType::KeyUp, key, 0, {}}); }
+
+void Input::queueAxis(Axis which, float value) {
+  queued_.push_back({EventType::AxisMoved, Key::Escape, 0, {value, 0}, which});
+}
 
 void Input::queueTouchDown(int fingerId, Vector2 position) {
   queued_.push_back({EventType::TouchDown, Key::Escape, fingerId, position});
@@ -41,6 +54,7 @@ void Input::queueTouchCancel(int fingerId) {
 
 void Input::frameStarted(Engine&) {
   keysDown_.fill(false);
+  keysReleased_.fill(false);
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
@@ -60,8 +74,19 @@ Touch* Input::findTouch(int fingerId) {
 }
 
 void Input::apply(const Event& e) {
+  const auto key = static_cast<std::size_t>(e.key);
   if (e.type == EventType::KeyDown) {
-    keysDown_.at(static_cast<std::size_t>(e.key)) = true;
+    keysDown_.at(key) = true;
+    keysHeld_.at(key) = true;
+    return;
+  }
+  if (e.type == EventType::KeyUp) {
+    if (keysDown_.at(key)) keysReleased_.at(key) = true;
+    keysHeld_.at(key) = false;
+    return;
+  }
+  if (e.type == EventType::AxisMoved) {
+    axes_.at(static_cast<std::size_t>(e.axis)) = e.position.x;
     return;
   }
   Touch* t = findTouch(e.fingerId);
@@ -86,6 +111,8 @@ void Input::apply(const Event& e) {
     case EventType::TouchUp: t->phase = TouchPhase::Ended; break;
     case EventType::TouchCancel: t->phase = TouchPhase::Canceled; break;
     case EventType::KeyDown:
+    case EventType::KeyUp:
+    case EventType::AxisMoved:
     case EventType::TouchDown: break;
   }
 }

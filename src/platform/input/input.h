@@ -15,6 +15,10 @@
 
 namespace nm {
 
+// Analogue inputs: a gamepad's sticks and triggers and the device's accelerometer.
+enum class Axis { SteerX, Throttle, Brake, TiltX, TiltY, TiltZ };
+inline constexpr int kAxisCount = static_cast<int>(Axis::TiltZ) + 1;
+
 class Engine;
 
 class Input final : public EngineSystem {
@@ -28,9 +32,17 @@ public:
   const std::vector<Touch>& touches() const { return touches_; }
   // The key went down in this frame.
   bool getKeyDown(Key key) const;
+  // The key is held: it went down and has not been queued up yet (a key that goes down and up within one frame
+  // still reads as down for that frame).
+  bool getKey(Key key) const;
+  // The axis as last set: -1..1 for sticks and tilt (in g), 0..1 for triggers; 0 until set.
+  float axis(Axis which) const;
 
   // ---- the scriptable source ----
+  // Every queued down is a press of its own for getKeyDown, held or not.
   void queueKeyDown(Key key);
+  void queueKeyUp(Key key);
+  void queueAxis(Axis which, float value);
   // A finger that is already down, or one that is not down for a move, lift or cancel, is ignored with a
   // warning.
   void queueTouchDown(int fingerId, Vector2 position);
@@ -41,12 +53,13 @@ public:
   void frameStarted(Engine& engine) override;
 
 private:
-  enum class EventType { KeyDown, TouchDown, TouchMove, TouchUp, TouchCancel };
+  enum class EventType { KeyDown, KeyUp, AxisMoved, TouchDown, TouchMove, TouchUp, TouchCancel };
   struct Event {
     EventType type;
     Key key;
     int fingerId;
-    Vector2 position;
+    Vector2 position;  // x carries an axis value
+    Axis axis = Axis::SteerX;
   };
 
   void apply(const Event& event);
@@ -55,6 +68,9 @@ private:
   std::vector<Event> queued_;
   std::vector<Touch> touches_;
   std::array<bool, kKeyCount> keysDown_{};
+  std::array<bool, kKeyCount> keysHeld_{};
+  std::array<bool, kKeyCount> keysReleased_{};  // went down and up within this frame: held for it
+  std::array<float, kAxisCount> axes_{};
 };
 
 }  // namespace nm

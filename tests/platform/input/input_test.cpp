@@ -22,6 +22,40 @@ TEST(Input, AQueuedKeyIsDownForExactlyTheNextFrame) {
   EXPECT_FALSE(input.getKeyDown(Key::Escape));
 }
 
+TEST(Input, AKeyIsHeldUntilItComesUpAndATapWithinAFrameStillReadsHeld) {
+  Engine engine;
+  Input& input = Input::of(engine);
+  input.queueKeyDown(Key::W);
+  engine.step(0.02f);
+  EXPECT_TRUE(input.getKey(Key::W));
+  engine.step(0.02f);
+  EXPECT_TRUE(input.getKey(Key::W));
+  EXPECT_FALSE(input.getKeyDown(Key::W));
+  input.queueKeyUp(Key::W);
+  engine.step(0.02f);
+  EXPECT_FALSE(input.getKey(Key::W));
+
+  input.queueKeyDown(Key::Space);
+  input.queueKeyUp(Key::Space);
+  engine.step(0.02f);
+  EXPECT_TRUE(input.getKeyDown(Key::Space));
+  EXPECT_TRUE(input.getKey(Key::Space));
+  engine.step(0.02f);
+  EXPECT_FALSE(input.getKey(Key::Space));
+}
+
+TEST(Input, AnAxisKeepsItsLastValue) {
+  Engine engine;
+  Input& input = Input::of(engine);
+  EXPECT_EQ(input.axis(Axis::TiltX), 0);
+  input.queueAxis(Axis::TiltX, -0.5f);
+  input.queueAxis(Axis::TiltX, 0.25f);
+  engine.step(0.02f);
+  EXPECT_FLOAT_EQ(input.axis(Axis::TiltX), 0.25f);
+  engine.step(0.02f);
+  EXPECT_FLOAT_EQ(input.axis(Axis::TiltX), 0.25f);
+}
+
 // Quits on the back key, the way the game's own components read input in their update.
 class QuitOnBack : public Component {
 public:
