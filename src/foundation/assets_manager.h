@@ -1,6 +1,7 @@
 #pragma once
 // The asset cache: loads each resource path once and keeps what it loaded for the rest of the run. A
-// path that names nothing is cached as none. Paths are compared exactly (case-sensitive).
+// path that names nothing is cached as none. Paths are compared exactly (case-sensitive). An object asset
+// whose engine has ended is loaded again by the next engine.
 
 #include <map>
 #include <string>

@@ -32,6 +32,7 @@ inline constexpr std::string_view kCloseNotEnoughMoney = "CloseNotEnoughMoneyBut
 inline constexpr std::string_view kBuyCarPack = "BuyCarPackButton";
 inline constexpr std::string_view kCloseCarPack = "CloseCarPackButton";
 inline constexpr std::string_view kCloseAdFree = "CloseAdFreeButton";
+inline constexpr std::string_view kBuyAdFree = "BuyAdFreeButton";  // the ad-free offer's rewarded purchase
 
 // ---- menu scene: the mode selection ----
 inline constexpr std::string_view kOneWay = "OneWayButton";
@@ -88,6 +89,8 @@ inline constexpr std::string_view kCareerStart = "CareerStartButton";
 // ---- menu scene: the get-coins panel ----
 inline constexpr std::string_view kWatchVideoCoin = "WatchVideoCoinButton";
 inline constexpr std::string_view kWatchVideoToken = "WatchVideoTokenButton";
+inline constexpr std::string_view kCloseCoinOk = "CloseCoinOkButton";
+inline constexpr std::string_view kCloseTokenOk = "CloseTokenOkButton";
 
 // ---- options (menu and race) ----
 inline constexpr std::string_view kToggleLensFlare = "ToggleLensFlareButton";
@@ -101,5 +104,6 @@ inline constexpr std::string_view kResume = "ResumeButton";
 inline constexpr std::string_view kRestart = "RestartButton";  // also on the results screen
 inline constexpr std::string_view kMainMenu = "MainMenuButton";  // also on the results screen
 inline constexpr std::string_view kDouble = "X2Button";  // the results screen's rewarded double
+inline constexpr std::string_view kCloseDoubleOk = "CloseDoubleOkButton";
 
 }  // namespace nm::buttons

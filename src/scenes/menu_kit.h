@@ -51,7 +51,8 @@ struct Menu {
 void buildGarage(Menu& m);
 // The career panel (menu_career.cpp).
 void buildCareer(Menu& m);
-// The get-coins panel and the ad-free and car-pack offers (menu_ads.cpp).
+// The ad bootstrap and timer, the ad support with the get-coins panel, the ad-free and car-pack offers
+// (menu_ads.cpp).
 void buildAds(Menu& m);
 // The online lobby (menu_lobby.cpp).
 void buildLobby(Menu& m);

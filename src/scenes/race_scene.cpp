@@ -31,6 +31,7 @@
 #include "race/tq_exp_system.h"
 #include "race/traffic_models.h"
 #include "scenes/button_names.h"
+#include "scenes/race_ads.h"
 #include "scenes/scene_kit.h"
 
 namespace nm::scenes {
@@ -268,6 +269,7 @@ void buildRaceScene(Engine& engine, const RaceSceneContent& scene) {
   controller.trafficPooling = &buildTraffic(engine, scene, controllerObject);
   controller.gameplayCanvas = &buildHud(engine, controller, carCamera);
   controller.gameoverCanvas = &buildResults(engine, controller);
+  buildRaceAds(engine, controller);
   buildPause(engine, controller, cameraObject);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "garage/car_models.h"
+#include "platform/adbridge/ad_kit.h"
 #include "platform/core/engine.h"
 #include "platform/render/light.h"
 #include "race/kb_bomb.h"
@@ -46,6 +47,7 @@ void registerScenes(Engine& engine) {
   registerCarModels();
   registerTrafficModels();
   registerRoadModels();
+  registerAdKit();
 
   SceneRegistry& registry = engine.scenes();
   registry.add(kMenuSceneBuildIndex, std::string(kMenuSceneName), scenes::buildMenuScene);

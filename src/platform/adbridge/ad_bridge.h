@@ -56,6 +56,8 @@ public:
   bool answer(RequestId id, bool success);
   // Requests still waiting for their outcome, oldest first.
   std::vector<RequestId> openRequests() const;
+  // Whether the request is still waiting for its outcome (false once answered, and for unknown ids).
+  bool isOpen(RequestId id) const { return open_.contains(id); }
 
   const std::vector<AdEvent>& events() const { return events_; }
   void clearEvents() { events_.clear(); }

@@ -1,4 +1,4 @@
-#include "menu/pack_plane.h"
+#include "ads/pack_plane.h"
 
 namespace nm {
 namespace {
