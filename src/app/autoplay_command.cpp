@@ -3,6 +3,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "autoplay_ads.h"
 #include "commands.h"
 #include "game_session.h"
 #include "platform/framework/player_cars.h"
@@ -59,6 +60,8 @@ void run(const AppOptions& app, bool json) {
   GameSession session(app);
   Player player(session.engine(), false);
   if (!player.openMenu()) fail("the menu scene did not start");
+  AutoplayAds ads(player, session.engine(), [&transcript](const std::string& step, const std::string& text,
+                                                           nlohmann::json detail) { transcript.say(step, text, detail); });
   Showroom first = player.showroom();
   transcript.say("first launch", describe(first), {{"coins", first.coins}, {"tokens", first.tokens}});
 
@@ -77,6 +80,7 @@ void run(const AppOptions& app, bool json) {
   } else {
     transcript.say("showroom", "no car is affordable; drives car 0" + (error.empty() ? "" : " (" + error + ")"));
   }
+  ads.watchCoinVideo();
 
   for (RaceMode mode : {RaceMode::OneWay, RaceMode::TwoWay, RaceMode::TimeAttack, RaceMode::Bomb}) {
     const RaceRun race{.mode = mode, .distance = mode == RaceMode::TimeAttack ? kTimeAttackMetres : kRunMetres};
@@ -93,7 +97,9 @@ void run(const AppOptions& app, bool json) {
     screen += "; " + outcome.screen.expCaption + " level " + outcome.screen.expLevel;
     transcript.say(name + " race", screen,
                    {{"raceSeconds", outcome.simulatedSeconds}, {"totals", totals}, {"level", outcome.screen.expLevel}});
+    ads.doubleFirstRace();
     if (!player.backToMenu()) fail(name + ": the results screen did not lead back to the menu");
+    ads.tellPlacements();
     transcript.say("menu", describe(player.showroom()));
   }
   const Showroom last = player.showroom();

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "ad_play.h"
+#include "platform/adbridge/ad_bridge_system.h"
 #include "platform/core/random.h"
 #include "platform/settings/installation_settings.h"
 #include "platform/settings/prefs.h"
@@ -24,6 +26,7 @@ GameSession::GameSession(const AppOptions& options) : store_(openInstallationSet
   SocialSystem::setDefaultProfileFolder(resolveDataDir(options) / "profile");
   engine_.emplace();
   engine_->addSystem<SettingsCommitSystem>();
+  AdBridgeSystem::of(*engine_).setPolicy(rewardPolicyOf(options));
   registerScenes(*engine_);
 }
 

@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("nearmiss ") + NEARMISS_VERSION);
   app.add_option("--seed", options.seed, "Seed of the engine's random generator");
   app.add_option("--data-dir", options.dataDir, "Folder of the stored settings (default: $NEARMISS_DATA_DIR, else XDG)");
+  app.add_option("--ads", options.ads, "The native side's answer to rewarded placements: succeed, fail or hold")
+      ->check(CLI::IsMember({"succeed", "fail", "hold"}));
   app.require_subcommand(0, 1);
   nm::app::addPrefsCommand(app, options);
   nm::app::addServerCommand(app, options);
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
   nm::app::addAutoplayCommand(app, options);
   nm::app::addShowroomCommand(app, options);
   nm::app::addOnlineCommand(app, options);
+  nm::app::addRewardsCommand(app, options);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {

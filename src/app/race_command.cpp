@@ -6,11 +6,15 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "ad_play.h"
+#include "ads/placements.h"
 #include "commands.h"
 #include "foundation/prefs_keys.h"
 #include "game_session.h"
 #include "platform/settings/prefs.h"
+#include "platform/adbridge/ad_bridge_system.h"
 #include "player.h"
+#include "scenes/button_names.h"
 
 namespace nm::app {
 
@@ -23,6 +27,7 @@ struct RaceOptions {
   std::string skill = "expert";
   bool realtime = false;
   bool json = false;
+  bool doubled = false;  // press the results screen's double
 };
 
 constexpr int kDefaultRunMetres = 2000;
@@ -40,20 +45,31 @@ std::optional<AutopilotSkill> skillFromName(std::string_view name) {
   throw CLI::RuntimeError(code);
 }
 
-void printText(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode) {
+// What the double brought, when it was asked for.
+struct Double {
+  bool asked = false;
+  RewardAnswer answer = RewardAnswer::NotRequested;
+};
+
+void printText(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode,
+               const Double& doubled) {
   std::cout << "Race: " << mode << " in " << before.carName << " (car " << before.carIndex << "), "
             << outcome.simulatedSeconds << " s of race time\n";
   std::cout << outcome.screen.caption << "\n";
   for (const auto& [label, text] : outcome.screen.totals) std::cout << "  " << label << ": " << text << "\n";
   std::cout << "  experience: " << outcome.screen.expCaption << "  level " << outcome.screen.expLevel << "\n";
+  if (doubled.asked && doubled.answer == RewardAnswer::Granted) {
+    std::cout << "Doubled: coins +" << outcome.money << ", tokens +" << outcome.tokens << "\n";
+  }
   std::cout << "Balances: coins " << before.coins << " -> " << after.coins << ", tokens " << before.tokens << " -> "
             << after.tokens << "\n";
 }
 
-void printJson(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode) {
+void printJson(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode,
+               const Double& doubled, nlohmann::json placements) {
   nlohmann::json totals = nlohmann::json::object();
   for (const auto& [label, text] : outcome.screen.totals) totals[label] = text;
-  const nlohmann::json out = {
+  nlohmann::json out = {
       {"mode", mode},
       {"car", {{"index", before.carIndex}, {"name", before.carName}}},
       {"finished", outcome.finished},
@@ -67,7 +83,9 @@ void printJson(const Showroom& before, const Showroom& after, const RaceOutcome&
                   {"experience", outcome.screen.expCaption}, {"level", outcome.screen.expLevel}}},
       {"before", {{"coins", before.coins}, {"tokens", before.tokens}}},
       {"after", {{"coins", after.coins}, {"tokens", after.tokens}}},
+      {"placements", std::move(placements)},
   };
+  if (doubled.asked) out["doubled"] = doubled.answer == RewardAnswer::Granted;
   std::cout << out.dump(2) << "\n";
 }
 
@@ -95,6 +113,8 @@ void run(const AppOptions& app, const RaceOptions& options) {
     fail("car " + std::to_string(before.carIndex) + " (" + before.carName +
          ") is not owned; buy it in the showroom first (nearmiss autoplay buys one)", 2);
   }
+  const AdBridge& bridge = AdBridgeSystem::of(session.engine());
+  const std::size_t placementsFrom = bridge.events().size();
   if (!player.startRace(race, error)) fail(error, race.mode == RaceMode::TimeAttack ? 2 : 1);
 
   const bool progress = !options.json && isatty(STDOUT_FILENO);
@@ -105,13 +125,18 @@ void run(const AppOptions& app, const RaceOptions& options) {
   });
   if (progress) std::printf("\r%60s\r", "");
   if (!outcome.finished) fail(outcome.failure);
+  Double doubled{.asked = options.doubled};
+  if (doubled.asked) doubled.answer = pressRewarded(player, bridge, buttons::kDouble, placements::kWatchVideoX2);
   Showroom after;
   after.coins = Prefs::getInt(keys::kCurrency);
   after.tokens = Prefs::getInt(keys::kToken);
   if (options.json) {
-    printJson(before, after, outcome, raceModeName(race.mode));
+    printJson(before, after, outcome, raceModeName(race.mode), doubled, placementsJson(bridge, placementsFrom));
   } else {
-    printText(before, after, outcome, raceModeName(race.mode));
+    printText(before, after, outcome, raceModeName(race.mode), doubled);
+  }
+  if (doubled.asked && doubled.answer != RewardAnswer::Granted) {
+    fail("the race was not doubled: " + describeFailure(doubled.answer, placements::kWatchVideoX2));
   }
 }
 
@@ -128,6 +153,7 @@ void addRaceCommand(CLI::App& app, const AppOptions& options) {
   race->add_option("--skill", raceOptions->skill, "The autopilot's skill: cautious, average or expert");
   race->add_flag("--realtime", raceOptions->realtime, "Run at real pace instead of as fast as possible");
   race->add_flag("--json", raceOptions->json, "Print one JSON object and no progress");
+  race->add_flag("--double", raceOptions->doubled, "Press the results screen's x2 to double the race's coins and tokens");
   race->callback([&options, raceOptions] { run(options, *raceOptions); });
 }
 

@@ -84,6 +84,19 @@ TEST(AutoplayCommand, ANewPlayerBuysACarAndRacesEveryMode) {
   }
   EXPECT_EQ(steps.front().at("coins").get<int>(), 3500);
   EXPECT_TRUE(steps.at(1).at("bought").get<bool>());
+
+  // Every placement gets a line; the session watches one coin video and doubles one race.
+  std::vector<std::string> ads;
+  for (const auto& s : steps) {
+    if (s.at("step") == "ad") ads.push_back(s.at("placement").get<std::string>() + " " + s.at("event").get<std::string>());
+  }
+  for (const char* expected : {"HomePage shown", "WatchVideoCoin reward-granted", "OpenWin shown",
+                               "WatchVideoX2Rewarded reward-granted", "ReturnHomePage shown"}) {
+    EXPECT_NE(std::find(ads.begin(), ads.end(), expected), ads.end()) << expected;
+  }
+  EXPECT_EQ(std::count(ads.begin(), ads.end(), "OpenWin shown"), 4);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "coin video"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "double"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+// nearmiss rewards: presses one of the menu's rewarded buttons, lets the native side answer and prints
+// what was granted.
+
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "ad_play.h"
+#include "ads/placements.h"
+#include "commands.h"
+#include "foundation/prefs_keys.h"
+#include "game_session.h"
+#include "menu/kb_main_menu_handler.h"
+#include "platform/adbridge/ad_bridge_system.h"
+#include "platform/settings/prefs.h"
+#include "player.h"
+#include "scenes/button_names.h"
+
+namespace nm::app {
+
+namespace {
+
+struct RewardsOptions {
+  std::string reward;
+  bool json = false;
+};
+
+// A menu offer: the button that opens it (if any), the rewarded button, its placement, and why it cannot
+// be had when its opening button is not on show.
+struct Offer {
+  std::string_view name;
+  std::string_view opens;
+  std::string_view button;
+  std::string_view placement;
+  std::string_view unavailable;
+};
+
+constexpr Offer kOffers[] = {
+    {"coins", buttons::kGetCoins, buttons::kWatchVideoCoin, placements::kWatchVideoCoin, "the coin video is not on show"},
+    {"token", buttons::kGetCoins, buttons::kWatchVideoToken, placements::kWatchVideoToken, "the token video is not on show"},
+    {"ad-free", buttons::kAdFree, buttons::kBuyAdFree, placements::kBuyAdFree, "ad-free play is already unlocked"},
+    {"car-pack", buttons::kCarPack, buttons::kBuyCarPack, KB_MainMenuHandler::kBuyAllCarsPlacement,
+     "the car pack is already bought"},
+};
+
+struct State {
+  int coins = Prefs::getInt(keys::kCurrency);
+  int tokens = Prefs::getInt(keys::kToken);
+  bool adFree = Prefs::getInt(keys::kUnlockAdFree) == 1;
+  bool carPack = Prefs::getInt(keys::kUnlockPack) == 1;
+};
+
+[[noreturn]] void fail(const std::string& message, int code = 1) {
+  std::cerr << "nearmiss rewards: " << message << "\n";
+  throw CLI::RuntimeError(code);
+}
+
+std::string granted(const State& before, const State& after) {
+  std::string text;
+  const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (after.coins != before.coins) add(std::to_string(after.coins - before.coins) + " coins");
+  if (after.tokens != before.tokens) add(std::to_string(after.tokens - before.tokens) + " tokens");
+  if (after.adFree && !before.adFree) add("ad-free play (placement ads are skipped from now on)");
+  if (after.carPack && !before.carPack) add("every car of the showroom");
+  return text.empty() ? "nothing" : text;
+}
+
+void run(const AppOptions& app, const RewardsOptions& options) {
+  const Offer* offer = nullptr;
+  for (const Offer& o : kOffers) {
+    if (o.name == options.reward) offer = &o;
+  }
+  if (!offer) fail("unknown reward \"" + options.reward + "\"; use coins, token, ad-free or car-pack", 2);
+
+  GameSession session(app);
+  Player player(session.engine(), false);
+  if (!player.openMenu()) fail("the menu scene did not start");
+  const AdBridge& bridge = AdBridgeSystem::of(session.engine());
+  const std::size_t from = bridge.events().size();
+  const State before;
+  if (!player.pressIfShown(offer->opens)) fail(std::string(offer->unavailable));
+  const RewardAnswer answer = pressRewarded(player, bridge, offer->button, offer->placement);
+  if (answer != RewardAnswer::Granted) fail(describeFailure(answer, offer->placement));
+  const State after;
+
+  if (options.json) {
+    std::cout << nlohmann::json{{"reward", options.reward},
+                                {"placement", offer->placement},
+                                {"granted", granted(before, after)},
+                                {"before", {{"coins", before.coins}, {"tokens", before.tokens}}},
+                                {"after", {{"coins", after.coins}, {"tokens", after.tokens}}},
+                                {"adFree", after.adFree},
+                                {"carPack", after.carPack},
+                                {"placements", placementsJson(bridge, from)}}
+                     .dump(2)
+              << "\n";
+    return;
+  }
+  std::cout << "Rewarded \"" << offer->placement << "\": granted " << granted(before, after) << "\n"
+            << "Balances: coins " << before.coins << " -> " << after.coins << ", tokens " << before.tokens << " -> "
+            << after.tokens << "\n";
+}
+
+}  // namespace
+
+void addRewardsCommand(CLI::App& app, const AppOptions& options) {
+  auto rewardsOptions = std::make_shared<RewardsOptions>();
+  CLI::App* rewards = app.add_subcommand("rewards", "Press a rewarded button of the menu and print what it granted");
+  rewards->fallthrough();
+  rewards->add_option("reward", rewardsOptions->reward, "coins, token, ad-free or car-pack")->required();
+  rewards->add_flag("--json", rewardsOptions->json, "Print one JSON object");
+  rewards->callback([&options, rewardsOptions] { run(options, *rewardsOptions); });
+}
+
+}  // namespace nm::app
