@@ -1,14 +1,14 @@
 #pragma once
-// Every placement the game names to the advertising bridge. Placement ads are skipped while ads are
-// suppressed; rewarded placements grant their reward from the bridge's success callback.
+// The placements the ads subsystem names to the advertising bridge. Placement ads are skipped while ads
+// are suppressed; rewarded placements grant their reward from the bridge's success callback. The race
+// controller names its own "OpenPaus" and "OpenWin" (banner on), the showroom its "PlayerBuyCars" and
+// "PlayerBuyAllCars".
 
 #include <string_view>
 
 namespace nm::placements {
 
 // Placement ads.
-inline constexpr std::string_view kOpenPaus = "OpenPaus";            // banner; the race is paused
-inline constexpr std::string_view kOpenWin = "OpenWin";              // banner; every race end
 inline constexpr std::string_view kHomePage = "HomePage";            // the run's first menu start
 inline constexpr std::string_view kReturnHomePage = "ReturnHomePage";  // every later menu start
 inline constexpr std::string_view kShow30s = "Show30s";              // the menu's 30-second timer

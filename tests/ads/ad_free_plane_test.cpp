@@ -44,6 +44,7 @@ TEST(AdFreePlane, TheUnlockSuppressesEveryPlacementAdNowAndInLaterRuns) {
     EXPECT_TRUE(testing::placements(bridge, AdEventKind::Shown).empty());
     EXPECT_EQ(testing::placements(bridge, AdEventKind::Skipped),
               (std::vector<std::string>{"Show30s", "OpenPaus", "OpenWin", "ReturnHomePage"}));
+    EXPECT_TRUE(game.log.contains("ad bridge: skipped \"OpenWin\" banner"));  // a tester sees what was kept back
   }
   Game restarted(kMenuSceneBuildIndex, [] { Prefs::setInt(keys::kUnlockAdFree, 1); });
   visitEveryPlacementAd(restarted);
