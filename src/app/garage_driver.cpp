@@ -277,6 +277,8 @@ bool GarageDriver::openWheel() {
   return showing(scenes::kLuckyWheelPanel);
 }
 
+bool GarageDriver::spinnable() const { return Prefs::getInt(keys::kToken) > 0; }
+
 SpinOutcome GarageDriver::spin() {
   SpinOutcome outcome;
   closePanels();

@@ -61,6 +61,8 @@ public:
 
   // Opens the lucky wheel from the main or showroom panel.
   bool openWheel();
+  // Whether the player holds a token to spin with.
+  bool spinnable() const;
   // Spins and waits the spin's 20 s of game time for the prize.
   SpinOutcome spin();
   PressOutcome buyToken();

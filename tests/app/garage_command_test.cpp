@@ -124,3 +124,23 @@ TEST_F(GarageCommandTest, WheelSpinsItsTokensThenRefusesAndSellsATokenForCoins) 
 
 }  // namespace
 }  // namespace nm
+
+namespace nm {
+namespace {
+
+TEST(AutoplayGarageVisit, ANewPlayerSpinsTheWheelUpgradesAndPaintsWithConfirmation) {
+  testing::TempDir dir;
+  const auto outcome = test::runCommand(app::addAutoplayCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string()},
+                                        {"autoplay", "--json"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  std::map<std::string, int> done;
+  for (const auto& step : nlohmann::json::parse(outcome.out)) {
+    if (step.value("done", false) || step.contains("prize")) ++done[step.at("step").get<std::string>()];
+  }
+  EXPECT_GE(done["lucky wheel"], 2);  // the first launch's two tokens at least
+  EXPECT_EQ(done["garage upgrade"], 1);
+  EXPECT_EQ(done["garage paint"], 2);  // bought, then fitted
+}
+
+}  // namespace
+}  // namespace nm
