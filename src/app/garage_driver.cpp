@@ -233,14 +233,15 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
 
   const std::string before = labelOf(button);
   outcome.label = before;
+  const std::string named = itemName(*c, id);
   const bool owned = ownedLabel(before);
   const bool upgrade = categoryName == "upgrade";
   if (action == "buy" && owned) {
-    return refuse(categoryName + " " + item + " is " + (upgrade && before == "升级" && !isSwitch(id) ? "fully upgraded" : "owned already") +
+    return refuse(categoryName + " " + named + " is " + (upgrade && before == "升级" && !isSwitch(id) ? "fully upgraded" : "owned already") +
                   " (" + before + ")");
   }
-  if (action == "fit" && !owned) return refuse(categoryName + " " + item + " is not owned (" + before + "); buy it first");
-  if (action == "fit" && upgrade && !isSwitch(id)) return refuse("the " + item + " upgrade is bought level by level; use buy");
+  if (action == "fit" && !owned) return refuse(categoryName + " " + named + " is not owned (" + before + "); buy it first");
+  if (action == "fit" && upgrade && !isSwitch(id)) return refuse("the " + named + " upgrade is bought level by level; use buy");
 
   const int coins = Prefs::getInt(keys::kCurrency);
   player_.press(button);
@@ -251,7 +252,7 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
   outcome.after = player_.showroom();
   if (showing(scenes::kGarageEnoughMoneyPanel) && action == "buy") {
     outcome.panel = "not enough coins";
-    outcome.message = "not enough coins: " + categoryName + " " + item + " costs " + before + ", the balance is " +
+    outcome.message = "not enough coins: " + categoryName + " " + named + " costs " + before + ", the balance is " +
                       std::to_string(coins);
     return outcome;
   }
@@ -259,13 +260,13 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
   if (showing(scenes::kGarageEnoughMoneyPanel)) outcome.panel = "not enough coins";
   outcome.done = true;
   if (dialog && !confirm) {
-    outcome.message = "previewed " + item + ", then answered no: the stored colour is back";
+    outcome.message = "previewed " + named + ", then answered no: the stored colour is back";
   } else if (action == "buy") {
-    outcome.message = "bought " + categoryName + " " + item + " for " + std::to_string(coins - outcome.after.coins) + " coins";
+    outcome.message = "bought " + categoryName + " " + named + " for " + std::to_string(coins - outcome.after.coins) + " coins";
     if (upgrade) outcome.message += "; now " + upgradeLevel(engine_, id);
   } else {
-    outcome.message = "fitted " + categoryName + " " + item;
-    if (upgrade) outcome.message = categoryName + " " + item + " " + upgradeLevel(engine_, id);
+    outcome.message = "fitted " + categoryName + " " + named;
+    if (upgrade) outcome.message = categoryName + " " + named + " " + upgradeLevel(engine_, id);
   }
   return outcome;
 }

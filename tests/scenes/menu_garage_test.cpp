@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 
 #include "foundation/prefs_keys.h"
@@ -10,8 +12,11 @@
 #include "garage/kb_mod_applier.h"
 #include "garage/tq_lucky_wheel.h"
 #include "menu/kb_main_menu_handler.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
 #include "platform/framework/game_settings.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/image.h"
 #include "platform/render/animator.h"
 #include "platform/settings/prefs.h"
 #include "platform/ui/slider.h"
@@ -57,6 +62,25 @@ protected:
 
   Game game;
 };
+
+TEST_F(GaragePanels, EachCategoryButtonShowsItsPanelAloneAndMarksItself) {
+  const std::pair<std::string_view, const char*> categories[] = {
+      {buttons::kUpgradeCategory, scenes::kUpgradeClassPanel},       {buttons::kPaintCategory, scenes::kPaintClassPanel},
+      {buttons::kStickerCategory, scenes::kStickerClassPanel},       {buttons::kRimCategory, scenes::kRimClassPanel},
+      {buttons::kSuspensionCategory, scenes::kSuspensionClassPanel}, {buttons::kCamberCategory, scenes::kCamberClassPanel},
+      {buttons::kCaliperCategory, scenes::kCaliperClassPanel},       {buttons::kPlateCategory, scenes::kPlateClassPanel},
+  };
+  openGarage(buttons::kUpgradeCategory);
+  for (const auto& [chosen, chosenPanel] : categories) {
+    ASSERT_TRUE(press(chosen));
+    for (const auto& [button, panel] : categories) {
+      const bool expected = button == chosen;
+      EXPECT_EQ(shown(panel), expected) << chosen << " shows " << panel;
+      const GameObject* marker = &game.engine.find(button)->transform().child(0).gameObject();
+      EXPECT_EQ(marker->activeSelf(), expected) << chosen << " marks " << button;
+    }
+  }
+}
 
 TEST_F(GaragePanels, UnownedPaintPreviewsAndNoPutsTheStoredColourBack) {
   openGarage(buttons::kPaintCategory);
@@ -207,6 +231,64 @@ TEST_F(GaragePanels, CamberIsKeyedByTheTextsOfItsAnglesAndSetWhenOwned) {
   EXPECT_FLOAT_EQ(Prefs::getFloat(keys::carKey(kCarA, keys::tuning::kRearCamber)), -1.5f);
 }
 
+TEST_F(GaragePanels, BoughtPartsAreFittedByTheNextPress) {
+  struct Case {
+    std::string_view category;
+    std::string button;
+    std::function<bool(const KB_ModApplier&)> fitted;
+  };
+  const Case cases[] = {
+      {buttons::kStickerCategory, buttons::stickerItem(9),
+       [](const KB_ModApplier& car) {
+         for (int i = 0; i < 8; ++i) {
+           if (car.Sticker[static_cast<std::size_t>(i)]->activeSelf()) return false;
+         }
+         return car.Sticker[8]->activeSelf() && Prefs::getInt(keys::selectedStickerKey(kCarA)) == 9;
+       }},
+      {buttons::kCaliperCategory, buttons::caliperItem(2),
+       [](const KB_ModApplier& car) {
+         const auto* variant = car.caliper[0]->transform().child(2).gameObject().getComponent<Renderer>();
+         return variant->enabled() && Prefs::getInt(keys::selectedCaliperKey(kCarA)) == 2;
+       }},
+      {buttons::kRimCategory, buttons::wheelItem(1),
+       [](const KB_ModApplier& car) { return car.wheelIndex == 1 && Prefs::getInt(keys::selectedWheelKey(kCarA)) == 1; }},
+      {buttons::kSuspensionCategory, buttons::suspensionItem(1),
+       [](const KB_ModApplier&) {
+         return Prefs::getFloat(keys::carKey(kCarA, keys::tuning::kFrontSuspensionsDistance)) == 0.15f;
+       }},
+  };
+  Prefs::setInt(keys::kCurrency, 100000);
+  openGarage(buttons::kUpgradeCategory);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(press(c.category));
+    ASSERT_TRUE(press(c.button));  // buys
+    EXPECT_FALSE(c.fitted(car())) << c.button << " is fitted by buying it";
+    ASSERT_TRUE(press(c.button));  // fits
+    EXPECT_TRUE(c.fitted(car())) << c.button;
+  }
+  ASSERT_TRUE(press(buttons::kPlateCategory));
+  ASSERT_TRUE(press(buttons::kPlateConfirm));
+  EXPECT_EQ(Prefs::getString(keys::plateKey(kCarA)), text(scenes::kPlateText));
+}
+
+TEST_F(GaragePanels, UpgradesActOnTheCarOnShowAfterBrowsing) {
+  Prefs::setInt(keys::ownedKey(kCarB), 1);
+  openGarage(buttons::kUpgradeCategory);
+  ASSERT_TRUE(press(buttons::kGarageBack));
+  ASSERT_TRUE(press(buttons::kShowroom));
+  ASSERT_TRUE(press(buttons::kNextCar));
+  ASSERT_TRUE(press(buttons::kGarage));
+  ASSERT_TRUE(press(buttons::upgradeItem("Brake")));
+  EXPECT_EQ(Prefs::getInt(keys::brakeLevelKey(kCarB)), 1);
+  EXPECT_EQ(Prefs::getInt(keys::brakeLevelKey(kCarA)), 0);
+  EXPECT_EQ(text(scenes::kBrakeLevelLabel), "LVL 1");
+  const auto pip = [this](int i) {
+    return game.engine.find(("BrakePip" + std::to_string(i)).c_str())->getComponent<Image>()->spriteName();
+  };
+  EXPECT_EQ(pip(0), "Level Pip On");
+  EXPECT_EQ(pip(1), "Level Pip Off");
+}
+
 TEST_F(GaragePanels, AFittedUpgradeDrivesTheNextRace) {
   openGarage(buttons::kUpgradeCategory);
   ASSERT_TRUE(press(buttons::upgradeItem("Speed")));
@@ -226,6 +308,8 @@ TEST_F(GaragePanels, AFittedUpgradeDrivesTheNextRace) {
 class LuckyWheelPanel : public GaragePanels {
 protected:
   void SetUp() override { ASSERT_TRUE(press(buttons::kLuckyWheel)); }
+  // The generator is the process's: leave it as a fresh process has it, whatever a test seeded.
+  void TearDown() override { Random::seed(std::mt19937::default_seed); }
   // Seeds the engine's generator so that the next spin draws result.
   static void nextResult(int result) {
     std::uint32_t seed = 0;
@@ -245,6 +329,10 @@ TEST_F(LuckyWheelPanel, OneTokenSpinsOnceAndThenShowsTheNoTokenPanel) {
   ASSERT_TRUE(press(buttons::kSpinWheel));
   EXPECT_EQ(tokens(), 0);
   EXPECT_FALSE(game.pressable(buttons::kLuckyWheelBack));
+  const Animator& spinning = *game.engine.find(scenes::kLuckyWheelName)->getComponent<Animator>();
+  EXPECT_TRUE(spinning.enabled());
+  EXPECT_EQ(spinning.currentState(), "luckywheelCark");
+  EXPECT_EQ(game.engine.find(scenes::kLuckyWheelName)->getComponent<AudioSource>()->oneShotsPlaying(), 1);
   ASSERT_TRUE(press(buttons::kSpinWheel));  // during the spin: nothing
   EXPECT_FALSE(shown(scenes::kEnoughTokenPanel));
   game.runUntil([this] { return shown(scenes::kPrizePanel); }, 25);
@@ -296,6 +384,36 @@ TEST_F(LuckyWheelPanel, AStickerPrizeIsFittedAndOwnedWithinTwoFrames) {
   game.runFrames(2);
   EXPECT_EQ(Prefs::getInt(keys::ownedStickerKey(kCarA, fitted)), 1);
   EXPECT_EQ(wheel().info->text(), "你获得了1个车贴");
+}
+
+TEST_F(LuckyWheelPanel, AWheelPrizeIsFittedAndChargedOnlyWhenNotOwnedAndAffordable) {
+  struct Case {
+    const char* what;
+    int coins;
+    bool ownedBefore;
+    bool charged;
+    bool ownedAfter;
+  };
+  const Case cases[] = {
+      {"affordable", 100000, false, true, true},
+      {"owned already", 100000, true, false, true},
+      {"no coins", 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    Prefs::deleteAll();
+    Prefs::setInt(keys::kCurrency, c.coins);
+    for (int w = 1; w <= 10 && c.ownedBefore; ++w) Prefs::setInt(keys::ownedWheelKey(kCarA, w), 1);
+    wheel().GiftWheel();
+    game.runFrames(1);
+    const int drawn = car().wheelIndex;
+    ASSERT_GE(drawn, 1) << c.what;
+    EXPECT_EQ(Prefs::getInt(keys::selectedWheelKey(kCarA)), drawn) << c.what;
+    EXPECT_EQ(coins() < c.coins, c.charged) << c.what;
+    EXPECT_EQ(Prefs::hasKey(keys::ownedWheelKey(kCarA, drawn)), c.ownedAfter) << c.what;
+    EXPECT_EQ(shown(scenes::kWheelEnoughMoneyPanel), c.coins == 0) << c.what;
+    EXPECT_EQ(wheel().info->text(), "你获得了1个车轮");
+    if (game.pressable(buttons::kCloseWheelNotEnoughMoney)) press(buttons::kCloseWheelNotEnoughMoney);
+  }
 }
 
 TEST_F(LuckyWheelPanel, APaintPrizeIsShownAndOwnedButNotSaved) {
