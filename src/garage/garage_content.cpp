@@ -33,7 +33,10 @@ std::vector<int> prices(const Json& root, const char* member) {
     bad(member);
     return out;
   }
-  for (const Json& entry : *found) out.push_back(entry.is_number_integer() ? entry.get<int>() : (bad(member), 0));
+  for (const Json& entry : *found) {
+    if (!entry.is_number_integer()) bad(member + std::string("[") + std::to_string(out.size()) + "]");
+    out.push_back(entry.is_number_integer() ? entry.get<int>() : 0);
+  }
   return out;
 }
 
