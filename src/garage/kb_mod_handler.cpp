@@ -226,29 +226,26 @@ bool KB_ModHandler::callOperation(std::string_view name, const OperationArg& arg
   }
   const auto* text = std::get_if<std::string>(&arg);
   const auto* number = std::get_if<int>(&arg);
-  if (name == "ChooseClass" || name == "CheckButtonColors") {
-    for (std::size_t i = 0; text && i < kCategories; ++i) {
-      if (name == "ChooseClass") {
-        if (GameObject* panel = categories()[i]->get(); panel && panel->name() == *text) {
-          ChooseClass(*panel);
-          return true;
-        }
-      } else if (Button* button = categoryButtons()[i]->get(); button && button->gameObject().name() == *text) {
-        CheckButtonColors(*button);
-        return true;
-      }
-    }
-    logError("KB_ModHandler." + std::string(name) + ": no garage category " + (text ? *text : std::string("(none)")));
+  const std::string named = text ? *text : std::string("(none)");
+  if (name == "ChooseClass") {
+    const auto panels = categories();
+    const auto found = std::find_if(panels.begin(), panels.end(), [&](const auto* p) { return *p && (*p)->name() == named; });
+    if (found != panels.end()) ChooseClass(***found);
+    else logError("KB_ModHandler.ChooseClass: no garage category panel " + named);
+    return true;
+  }
+  if (name == "CheckButtonColors") {
+    const auto buttons = categoryButtons();
+    const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                    [&](const auto* b) { return *b && (*b)->gameObject().name() == named; });
+    if (found != buttons.end()) CheckButtonColors(***found);
+    else logError("KB_ModHandler.CheckButtonColors: no garage category button " + named);
     return true;
   }
   if (name == "ChangePlate") {
     const GameObject* object = text ? engine().find(*text) : nullptr;
-    const Text* plate = object ? object->getComponent<Text>() : nullptr;
-    if (!plate) {
-      logError("KB_ModHandler.ChangePlate: no plate text " + (text ? *text : std::string("(none)")));
-      return true;
-    }
-    ChangePlate(*plate);
+    if (const Text* plate = object ? object->getComponent<Text>() : nullptr) ChangePlate(*plate);
+    else logError("KB_ModHandler.ChangePlate: no plate text " + named);
     return true;
   }
   if (number && name == "ChangeWheels") ChangeWheels(*number);
