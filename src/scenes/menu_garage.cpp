@@ -181,6 +181,7 @@ void buildMods(Menu& m, KB_ModHandler& mod) {
 
 void buildGaragePanel(Menu& m, KB_ModHandler& mod, const GarageContent& prices, const Outcome& outcome, GameObject& dialog) {
   GameObject& garage = m.emptyPanel(kGaragePanel, buttons::kGarageBack);
+  m.openButton(garage, buttons::kGarageMods, kModsPanel, {800, 450});
   m.handler.garageMenu = garage;
   struct Category {
     std::string_view button;

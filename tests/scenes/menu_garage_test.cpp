@@ -189,6 +189,12 @@ TEST_F(GaragePanels, ABoughtSirenTogglesItsBarsAndLabel) {
 TEST_F(GaragePanels, BarsJumpToTheirTargetsAtAFifthOfASecond) {
   openGarage(buttons::kUpgradeCategory);
   game.engine.step(0.2f);
+  // The mods panel's set and the upgrade panel's set move alike.
+  ASSERT_TRUE(press(buttons::kGarageMods));
+  game.engine.step(0.2f);
+  EXPECT_FLOAT_EQ(game.engine.find("SpeedBar")->getComponent<Slider>()->value(), car().carController->maxspeed / 350);
+  ASSERT_TRUE(press(buttons::kModsGarage));
+  game.engine.step(0.2f);
   const DV_CarController& controller = *car().carController;
   const auto value = [this](const char* bar) { return game.engine.find(bar)->getComponent<Slider>()->value(); };
   EXPECT_FLOAT_EQ(value(scenes::kSpeedBarUpgrade), controller.maxspeed / 350);
