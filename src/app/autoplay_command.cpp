@@ -6,6 +6,7 @@
 #include "autoplay_ads.h"
 #include "commands.h"
 #include "game_session.h"
+#include "garage_visit.h"
 #include "platform/framework/player_cars.h"
 #include "player.h"
 
@@ -102,6 +103,7 @@ void run(const AppOptions& app, bool json) {
     ads.tellPlacements();
     transcript.say("menu", describe(player.showroom()));
   }
+  for (const VisitStep& step : visitGarage(player, session.engine())) transcript.say(step.step, step.text, step.detail);
   const Showroom last = player.showroom();
   transcript.say("end", "final balances: coins " + std::to_string(last.coins) + ", tokens " + std::to_string(last.tokens),
                  {{"coins", last.coins}, {"tokens", last.tokens}});

@@ -15,5 +15,7 @@ void addAutoplayCommand(CLI::App& app, const AppOptions& options);
 void addShowroomCommand(CLI::App& app, const AppOptions& options);
 void addOnlineCommand(CLI::App& app, const AppOptions& options);
 void addRewardsCommand(CLI::App& app, const AppOptions& options);
+void addGarageCommand(CLI::App& app, const AppOptions& options);
+void addWheelCommand(CLI::App& app, const AppOptions& options);
 
 }  // namespace nm::app

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   nm::app::addShowroomCommand(app, options);
   nm::app::addOnlineCommand(app, options);
   nm::app::addRewardsCommand(app, options);
+  nm::app::addGarageCommand(app, options);
+  nm::app::addWheelCommand(app, options);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {

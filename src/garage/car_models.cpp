@@ -14,7 +14,9 @@
 #include "garage/kb_mod_applier.h"
 #include "garage/networked_view.h"
 #include "garage/sticker_kapat.h"
+#include "garage/tq_light.h"
 #include "garage/tq_mod_applier.h"
+#include "garage/wheel_ac.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
@@ -88,6 +90,8 @@ DV_Light& carLight(Engine& engine, GameObject& parent, std::string name, Vector3
   DV_Light& carLight = object.addComponent<DV_Light>();
   carLight.lightType = type;
   carLight._light = light;
+  // The brake lamp's light is also switched on and off with the raw brake input.
+  if (type == LightType::BrakeLight) object.addComponent<TQ_light>();
   return carLight;
 }
 
@@ -257,10 +261,21 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
 
   std::vector<Handle<GameObject>> shadows;
   const auto shade = material(def.name + " Shadow", {0, 0, 0, 0.5f});
+  // Only the showroom shadow starts shown; the applier shows the race shadow outside the menu.
   for (const char* name : {"Shadow", "Shadow Spare", "Shadow Menu"}) {
-    shadows.emplace_back(part(engine, car, ObjectDef{.name = name, .localPosition = {0, 0.05f, 0}, .localEulerAngles = {90, 0, 0}},
+    shadows.emplace_back(part(engine, car,
+                              ObjectDef{.name = name, .active = std::string_view(name) == "Shadow Menu",
+                                        .localPosition = {0, 0.05f, 0}, .localEulerAngles = {90, 0, 0}},
                               {size.x + 0.3f, size.z + 0.4f, 0.01f}, shade));
   }
+
+  // The wheel preview: a still rim in the showroom (child 1), a blurred one in the race (child 2).
+  GameObject& preview = child(engine, chassis, ObjectDef{.name = "Wheel Preview", .localPosition = {-kTrack - 0.05f, kWheelMountY, kAxle}});
+  child(engine, preview, ObjectDef{.name = "Hub"});
+  part(engine, preview, ObjectDef{.name = "Rim Still"}, {0.02f, 0.5f, 0.5f}, material(def.name + " Rim Still", {0.8f, 0.8f, 0.8f, 1}));
+  part(engine, preview, ObjectDef{.name = "Rim Blur", .active = false}, {0.02f, 0.55f, 0.55f},
+       material(def.name + " Rim Blur", {0.6f, 0.6f, 0.6f, 0.5f}));
+  preview.addComponent<wheelAc>();
 
   controller.frontLeftWheelCollider = wheels[0];
   controller.frontRightWheelCollider = wheels[1];

@@ -10,8 +10,9 @@
 // a rigid body with its box collider, the DV_CarController, the KB_ModApplier with every configured
 // reference, the NetworkedView; "Chassis" with the painted "Body", the "Interior", the "Hood Camera"
 // (DV_HoodCamera), the "TPS Camera" (DV_TPSCamera), both number plates, nine stickers and two head and two
-// brake lights (DV_Light); four "Wheel Colliders"; four "Wheel Models", each with a caliper holder; and
-// three fake shadows.
+// brake lights (DV_Light, the brake lights with TQ_light) and the "Wheel Preview" (wheelAc); four "Wheel
+// Colliders"; four "Wheel Models", each with a caliper holder; and three fake shadows, of which only the
+// showroom's starts shown.
 
 #include <functional>
 #include <string>

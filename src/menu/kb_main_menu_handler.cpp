@@ -312,6 +312,16 @@ void KB_MainMenuHandler::SetSusp(Vector2 susp) {
   car.SaveStats();
 }
 
+DV_CarController* KB_MainMenuHandler::carOnShow() const {
+  const auto index = static_cast<std::size_t>(carIndex);
+  return carIndex >= 0 && index < currentCarControllers.size() ? currentCarControllers[index].get() : nullptr;
+}
+
+KB_ModApplier* KB_MainMenuHandler::applierOnShow() const {
+  const auto index = static_cast<std::size_t>(carIndex);
+  return carIndex >= 0 && index < currentModAppliers.size() ? currentModAppliers[index].get() : nullptr;
+}
+
 void KB_MainMenuHandler::SetCamber(Vector2 camber) {
   if (!currentCar) {
     logError("KB_MainMenuHandler.SetCamber: no car on show");

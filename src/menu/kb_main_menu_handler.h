@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "garage/garage_showroom.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -30,7 +31,7 @@ struct AsyncLoad;
 // The no-argument event raised once ad-free play has been unlocked.
 inline constexpr std::string_view kAdFreeUnlockedEvent = "去广告成功";
 
-class KB_MainMenuHandler : public Component {
+class KB_MainMenuHandler : public GarageShowroom {
 public:
   static constexpr int kCoinCars = 3;  // showroom indexes 0..2 are bought with coins
   static constexpr float kEscapeSpeedLimit = 120;
@@ -110,9 +111,12 @@ public:
   // The shown name of a configured car name; names outside the table are shown unchanged.
   static std::string GetName(std::string_view name);
   // Tuning of the car on show (x front, y rear), saved with the car's tuning.
-  void SetSusp(Vector2 susp);
+  void SetSusp(Vector2 susp) override;
   // Also re-runs the applier's enable steps.
-  void SetCamber(Vector2 camber);
+  void SetCamber(Vector2 camber) override;
+  // The garage's view of the car on show: the controller and applier lists at carIndex.
+  DV_CarController* carOnShow() const override;
+  KB_ModApplier* applierOnShow() const override;
 
   // ---- panels and races ----
   // Shows one panel and hides the others, or hides activeMenu when it is shown already. Opening a panel

@@ -76,10 +76,22 @@ inline std::string suspensionItem(int index) { return "Suspension" + std::to_str
 // The paint confirmation dialog.
 inline constexpr std::string_view kConfirmYes = "ConfirmYesButton";
 inline constexpr std::string_view kConfirmNo = "ConfirmNoButton";
+// The garage's success and not-enough-money panels, the plate entry, and the ways between the garage and
+// the mods panel (the car's performance bars).
+inline constexpr std::string_view kCloseGarageOk = "CloseGarageOkButton";
+inline constexpr std::string_view kCloseGarageNotEnoughMoney = "CloseGarageNotEnoughMoneyButton";
+inline constexpr std::string_view kPlateConfirm = "PlateConfirmButton";
+inline constexpr std::string_view kModsGarage = "ModsGarageButton";
+inline constexpr std::string_view kGarageMods = "GarageModsButton";
 
 // ---- menu scene: the lucky wheel ----
 inline constexpr std::string_view kSpinWheel = "SpinWheelButton";
 inline constexpr std::string_view kBuyToken = "BuyTokenButton";
+// The prize, no-token, not-enough-money and token-bought panels.
+inline constexpr std::string_view kClosePrize = "ClosePrizeButton";
+inline constexpr std::string_view kCloseNotEnoughToken = "CloseNotEnoughTokenButton";
+inline constexpr std::string_view kCloseWheelNotEnoughMoney = "CloseWheelNotEnoughMoneyButton";
+inline constexpr std::string_view kCloseTokenOk = "CloseTokenOkButton";
 
 // ---- menu scene: the career ----
 // One per mission, by mission index 0..24: "CareerMission0Button", ...

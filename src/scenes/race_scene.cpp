@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "garage/rot_sabitle.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -109,6 +110,8 @@ void buildLighting(Engine& engine, const RaceSceneContent& scene) {
   if (scene.lighting == L::Rainy) engine.createObject("Rain", &sun);
   if (scene.lighting == L::Snowy) engine.createObject("Snow", &sun);
   if (scene.lighting == L::Night) engine.createObject("Street Lights", &sun);
+  // The horizon backdrop stays ahead of the camera down the endless road.
+  engine.createObject("Horizon").addComponent<rotSabitle>();
 }
 
 GameObject& badge(Engine& engine, const char* badgeName, GameObject& parent, Vector2 at) {

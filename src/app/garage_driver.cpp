@@ -1,0 +1,331 @@
+#include "garage_driver.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "garage/kb_mod_applier.h"
+#include "garage/kb_mod_handler.h"
+#include "garage/paint_colors.h"
+#include "garage/tq_lucky_wheel.h"
+#include "menu/kb_main_menu_handler.h"
+#include "platform/core/engine.h"
+#include "platform/framework/player_cars.h"
+#include "platform/settings/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/dv_car_controller.h"
+#include "foundation/prefs_keys.h"
+#include "scenes/button_names.h"
+#include "scenes/garage_panel_names.h"
+#include "scenes/menu_kit.h"
+
+namespace nm::app {
+
+namespace {
+
+// Long enough for the bars to settle at 5 per second.
+constexpr double kSettleSeconds = 1.5;
+// The spin lasts 20 s of game time; this is its limit.
+constexpr double kMaxSpinSeconds = 25;
+// The prize items record what was won at their next per-frame upkeep.
+constexpr int kUpkeepFrames = 2;
+
+struct Category {
+  const char* name;
+  std::string_view button;
+  const char* panel;
+  const char* prefix;  // of its item buttons' names
+};
+
+constexpr std::array<Category, 7> kCategories = {{
+    {"upgrade", buttons::kUpgradeCategory, scenes::kUpgradeClassPanel, "Upgrade"},
+    {"paint", buttons::kPaintCategory, scenes::kPaintClassPanel, "Paint"},
+    {"wheel", buttons::kRimCategory, scenes::kRimClassPanel, "Wheel"},
+    {"caliper", buttons::kCaliperCategory, scenes::kCaliperClassPanel, "Caliper"},
+    {"sticker", buttons::kStickerCategory, scenes::kStickerClassPanel, "Sticker"},
+    {"camber", buttons::kCamberCategory, scenes::kCamberClassPanel, "Camber"},
+    {"suspension", buttons::kSuspensionCategory, scenes::kSuspensionClassPanel, "Suspension"},
+}};
+
+// What each upgrade is called on the command line, in the order of the upgrade item names.
+constexpr std::array<std::pair<const char*, const char*>, 6> kUpgrades = {{
+    {"speed", "Speed"}, {"handling", "Handling"}, {"brake", "Brake"}, {"siren", "Siren"}, {"nos", "NOS"}, {"turbo", "Turbo"},
+}};
+
+constexpr std::array<const char*, TQ_LuckyWheel::kResults> kPrizes = {"coins", "paint", "sticker", "coins",
+                                                                      "tokens", "wheel", "coins"};
+
+const Category* categoryNamed(std::string_view name) {
+  for (const Category& c : kCategories) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return text;
+}
+
+bool isIndex(const std::string& text) {
+  return !text.empty() && text.size() < 6 && std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch); });
+}
+
+// The button's id part for the item as the command line names it; empty when it names none.
+std::string idOf(const Category& c, const std::string& item) {
+  const std::string category = c.name;
+  if (category == "paint") {
+    for (int v = 0; v < kPaintColors; ++v) {
+      const std::string colour(paintColorName(static_cast<pickedColor>(v)));
+      if (lower(colour) == lower(item)) return colour;
+    }
+    return {};
+  }
+  if (category == "upgrade") {
+    for (const auto& [command, button] : kUpgrades) {
+      if (lower(item) == command) return button;
+    }
+    return {};
+  }
+  return isIndex(item) ? std::to_string(std::stoi(item)) : std::string();
+}
+
+// The command line's name of an item from its id part.
+std::string itemName(const Category& c, const std::string& id) {
+  if (std::string_view(c.name) == "upgrade") {
+    for (const auto& [command, button] : kUpgrades) {
+      if (id == button) return command;
+    }
+  }
+  return id;
+}
+
+bool ownedLabel(const std::string& label) { return label == "已解锁" || label == "UNLOCKED" || label == "升级"; }
+
+bool isSwitch(const std::string& id) { return id == "Siren" || id == "NOS" || id == "Turbo"; }
+
+std::string textOf(const Engine& engine, const char* object) {
+  const GameObject* found = engine.find(object);
+  const Text* text = found ? found->getComponent<Text>() : nullptr;
+  return text ? text->text() : std::string();
+}
+
+std::string upgradeLevel(const Engine& engine, const std::string& id) {
+  if (id == "Speed") return textOf(engine, scenes::kSpeedLevelLabel);
+  if (id == "Handling") return textOf(engine, scenes::kHandlingLevelLabel);
+  if (id == "Brake") return textOf(engine, scenes::kBrakeLevelLabel);
+  if (id == "Siren") return textOf(engine, scenes::kSirenLabel);
+  if (id == "NOS") return textOf(engine, scenes::kNosLabel);
+  if (id == "Turbo") return textOf(engine, scenes::kTurboLabel);
+  return {};
+}
+
+// The showroom's ownership rule.
+bool carOwned(int index, const std::string& carObject) {
+  const auto& cars = KB_PlayerCars::instance().cars;
+  const bool unlocked = index >= 0 && index < static_cast<int>(cars.size()) && cars[static_cast<std::size_t>(index)].unlocked;
+  return Prefs::getInt(keys::ownedKey(carObject)) == 1 || unlocked;
+}
+
+}  // namespace
+
+bool GarageDriver::showing(const char* panel) const { return engine_.find(panel) != nullptr; }
+
+std::string GarageDriver::labelOf(const std::string& button) const {
+  const GameObject* object = engine_.find(button);
+  const Text* text = object ? object->getComponentInChildren<Text>(true) : nullptr;
+  return text ? text->text() : std::string();
+}
+
+void GarageDriver::closePanels() {
+  for (std::string_view close : {buttons::kCloseGarageOk, buttons::kCloseGarageNotEnoughMoney, buttons::kClosePrize,
+                                 buttons::kCloseNotEnoughToken, buttons::kCloseWheelNotEnoughMoney, buttons::kCloseTokenOk}) {
+    player_.pressIfShown(close);
+  }
+}
+
+bool GarageDriver::openGarage(std::string& error) {
+  const KB_MainMenuHandler* menu = KB_MainMenuHandler::Instance();
+  if (!menu) {
+    error = "the menu scene is not loaded";
+    return false;
+  }
+  const Showroom shown = player_.showroom();
+  const auto index = static_cast<std::size_t>(menu->carIndex);
+  const std::string carObject = index < menu->createdCars.size() && menu->createdCars[index] ? menu->createdCars[index]->name() : "";
+  if (!carOwned(menu->carIndex, carObject)) {
+    error = "car " + std::to_string(shown.carIndex) + " (" + shown.carName + ") is not owned; buy it in the showroom first";
+    return false;
+  }
+  if (!showing(scenes::kShowroomPanel)) player_.press(buttons::kShowroom);
+  if (!player_.press(buttons::kGarage) || !showing(scenes::kGaragePanel)) {
+    error = "the garage cannot be opened for car " + std::to_string(shown.carIndex);
+    return false;
+  }
+  return true;
+}
+
+std::vector<GarageItem> GarageDriver::itemsOf(const std::string& categoryName) {
+  std::vector<GarageItem> items;
+  const Category* c = categoryNamed(categoryName);
+  player_.press(c->button);
+  const GameObject* panel = engine_.find(c->panel);
+  if (!panel) return items;
+  const std::string prefix = c->prefix;
+  for (const Transform* child : panel->transform().children()) {
+    const std::string& button = child->gameObject().name();
+    if (!child->gameObject().getComponent<Button>() || button.rfind(prefix, 0) != 0) continue;
+    const std::string id = button.substr(prefix.size(), button.size() - prefix.size() - std::string("Button").size());
+    GarageItem shown{.category = c->name, .item = itemName(*c, id), .label = labelOf(button), .level = {}};
+    if (categoryName == "upgrade") shown.level = upgradeLevel(engine_, id);
+    items.push_back(std::move(shown));
+  }
+  return items;
+}
+
+GarageScreen GarageDriver::screen() {
+  GarageScreen shown;
+  const double until = engine_.time() + kSettleSeconds;
+  while (engine_.time() < until) player_.frame();
+  shown.car = player_.showroom();
+  if (const KB_ModHandler* mod = engine_.findObjectOfType<KB_ModHandler>()) {
+    const DV_CarController* car = mod->currentCar.get();
+    const KB_ModApplier* applier = mod->currentApplier.get();
+    const auto bar = [](const char* name, const Handle<Slider>& slider, float target) {
+      return GarageBar{name, slider ? slider->value() : 0.0f, target};
+    };
+    if (car && applier) {
+      shown.bars = {
+          bar("speed", mod->speedBar, car->maxspeed / KB_ModHandler::kSpeedScale),
+          bar("handling", mod->handlingBar, car->steeringHelperStrength / KB_ModHandler::kHelperScale),
+          bar("brake", mod->brakeBar, car->brakeHelperStrength / KB_ModHandler::kHelperScale),
+          bar("max speed", mod->maxSpeedBar, applier->maxUpgradeSpeed / KB_ModHandler::kSpeedScale),
+          bar("max handling", mod->maxHandlingBar, applier->maxUpgradeHandling / KB_ModHandler::kHelperScale),
+          bar("max brake", mod->maxBrakeBar, applier->maxUpgradeBrake / KB_ModHandler::kHelperScale),
+      };
+    }
+  }
+  for (const Category& c : kCategories) {
+    auto items = itemsOf(c.name);
+    shown.items.insert(shown.items.end(), items.begin(), items.end());
+  }
+  return shown;
+}
+
+PressOutcome GarageDriver::press(const std::string& action, const std::string& categoryName, const std::string& item,
+                                 bool confirm) {
+  PressOutcome outcome;
+  const auto refuse = [&](std::string message) {
+    outcome.message = std::move(message);
+    outcome.after = player_.showroom();
+    return outcome;
+  };
+  if (action != "buy" && action != "fit") return refuse("unknown action \"" + action + "\"; use buy or fit");
+  const Category* c = categoryNamed(categoryName);
+  if (!c) return refuse("unknown category \"" + categoryName + "\"; use paint, wheel, upgrade, caliper, sticker, camber or suspension");
+  const std::string id = idOf(*c, item);
+  const std::string button = c->prefix + id + "Button";
+  closePanels();
+  player_.press(c->button);
+  if (id.empty() || !engine_.find(button)) return refuse("unknown " + categoryName + " item \"" + item + "\"");
+
+  const std::string before = labelOf(button);
+  outcome.label = before;
+  const std::string named = itemName(*c, id);
+  const bool owned = ownedLabel(before);
+  const bool upgrade = categoryName == "upgrade";
+  if (action == "buy" && owned) {
+    return refuse(categoryName + " " + named + " is " + (upgrade && before == "升级" && !isSwitch(id) ? "fully upgraded" : "owned already") +
+                  " (" + before + ")");
+  }
+  if (action == "fit" && !owned) return refuse(categoryName + " " + named + " is not owned (" + before + "); buy it first");
+  if (action == "fit" && upgrade && !isSwitch(id)) return refuse("the " + named + " upgrade is bought level by level; use buy");
+
+  const int coins = Prefs::getInt(keys::kCurrency);
+  player_.press(button);
+  const bool dialog = showing(scenes::kConfirmPanel);
+  if (dialog) player_.press(confirm ? buttons::kConfirmYes : buttons::kConfirmNo);
+  player_.frame();
+  outcome.label = labelOf(button);
+  outcome.after = player_.showroom();
+  if (showing(scenes::kGarageEnoughMoneyPanel) && action == "buy") {
+    outcome.panel = "not enough coins";
+    outcome.message = "not enough coins: " + categoryName + " " + named + " costs " + before + ", the balance is " +
+                      std::to_string(coins);
+    return outcome;
+  }
+  if (showing(scenes::kGarageOkPanel)) outcome.panel = "success";
+  if (showing(scenes::kGarageEnoughMoneyPanel)) outcome.panel = "not enough coins";
+  outcome.done = true;
+  if (dialog && !confirm) {
+    outcome.message = "previewed " + named + ", then answered no: the stored colour is back";
+  } else if (action == "buy") {
+    outcome.message = "bought " + categoryName + " " + named + " for " + std::to_string(coins - outcome.after.coins) + " coins";
+    if (upgrade) outcome.message += "; now " + upgradeLevel(engine_, id);
+  } else {
+    outcome.message = "fitted " + categoryName + " " + named;
+    if (upgrade) outcome.message = categoryName + " " + named + " " + upgradeLevel(engine_, id);
+  }
+  return outcome;
+}
+
+bool GarageDriver::openWheel() {
+  player_.pressIfShown(buttons::kGarageBack);
+  player_.pressIfShown(buttons::kShowroomBack);
+  player_.pressIfShown(buttons::kLuckyWheel);
+  return showing(scenes::kLuckyWheelPanel);
+}
+
+bool GarageDriver::spinnable() const { return Prefs::getInt(keys::kToken) > 0; }
+
+SpinOutcome GarageDriver::spin() {
+  SpinOutcome outcome;
+  closePanels();
+  const int tokens = Prefs::getInt(keys::kToken);
+  player_.press(buttons::kSpinWheel);
+  if (showing(scenes::kEnoughTokenPanel)) {
+    outcome.press.panel = "no token";
+    outcome.press.message = "no token to spin with (tokens " + std::to_string(tokens) +
+                            "); buy one for 2500 coins with `nearmiss wheel buy-token`";
+    outcome.press.after = player_.showroom();
+    return outcome;
+  }
+  const double until = engine_.time() + kMaxSpinSeconds;
+  while (!showing(scenes::kPrizePanel) && engine_.time() < until) player_.frame();
+  for (int i = 0; i < kUpkeepFrames; ++i) player_.frame();
+  const TQ_LuckyWheel* wheel = engine_.findObjectOfType<TQ_LuckyWheel>(true);
+  outcome.press.after = player_.showroom();
+  if (!wheel || !showing(scenes::kPrizePanel)) {
+    outcome.press.message = "the spin did not end within " + std::to_string(static_cast<int>(kMaxSpinSeconds)) + " s";
+    return outcome;
+  }
+  outcome.result = wheel->rand;
+  outcome.prize = kPrizes[static_cast<std::size_t>(std::clamp(wheel->rand, 0, TQ_LuckyWheel::kResults - 1))];
+  outcome.text = wheel->info ? wheel->info->text() : std::string();
+  outcome.press.done = true;
+  outcome.press.panel = "prize";
+  outcome.press.message = outcome.text;
+  return outcome;
+}
+
+PressOutcome GarageDriver::buyToken() {
+  PressOutcome outcome;
+  closePanels();
+  const int coins = Prefs::getInt(keys::kCurrency);
+  player_.press(buttons::kBuyToken);
+  outcome.after = player_.showroom();
+  if (showing(scenes::kWheelEnoughMoneyPanel)) {
+    outcome.panel = "not enough coins";
+    outcome.message = "not enough coins: a token costs " + std::to_string(TQ_LuckyWheel::kTokenPrice) + ", the balance is " +
+                      std::to_string(coins);
+    return outcome;
+  }
+  outcome.done = showing(scenes::kTokenOkPanel);
+  outcome.panel = outcome.done ? "success" : "";
+  outcome.message = outcome.done ? "bought a token for 2500 coins" : "the token purchase showed nothing";
+  return outcome;
+}
+
+}  // namespace nm::app

@@ -1,0 +1,90 @@
+// nearmiss wheel: the lucky wheel headless. spin takes a token and waits out the spin's 20 s of game time
+// as fast as the machine runs; buy-token buys one token for 2500 coins.
+
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "game_session.h"
+#include "garage_driver.h"
+#include "player.h"
+
+namespace nm::app {
+
+namespace {
+
+struct WheelOptions {
+  std::string action;
+  int car = -1;
+  bool json = false;
+};
+
+[[noreturn]] void fail(const std::string& message, int code = 1) {
+  std::cerr << "nearmiss wheel: " << message << "\n";
+  throw CLI::RuntimeError(code);
+}
+
+void print(const WheelOptions& options, const Showroom& before, const PressOutcome& press, const SpinOutcome* spin) {
+  if (options.json) {
+    nlohmann::json out = {{"action", options.action},
+                          {"done", press.done},
+                          {"message", press.message},
+                          {"panel", press.panel},
+                          {"car", {{"index", press.after.carIndex}, {"name", press.after.carName}}},
+                          {"before", {{"coins", before.coins}, {"tokens", before.tokens}}},
+                          {"after", {{"coins", press.after.coins}, {"tokens", press.after.tokens}}}};
+    if (spin && spin->result >= 0) {
+      out["result"] = spin->result;
+      out["prize"] = spin->prize;
+      out["text"] = spin->text;
+    }
+    std::cout << out.dump(2) << "\n";
+    return;
+  }
+  if (spin && spin->result >= 0) {
+    std::cout << "Result " << spin->result << " (" << spin->prize << "): " << spin->text << "\n";
+  } else {
+    std::cout << press.message << "\n";
+  }
+  std::cout << "Balances: coins " << before.coins << " -> " << press.after.coins << ", tokens " << before.tokens
+            << " -> " << press.after.tokens << "\n";
+}
+
+void run(const AppOptions& app, const WheelOptions& options) {
+  GameSession session(app);
+  Player player(session.engine(), false);
+  GarageDriver garage(player, session.engine());
+  if (!player.openMenu()) fail("the menu scene did not start");
+  std::string error;
+  // The paint, sticker and wheel prizes dress the car on show.
+  if (options.car >= 0 && !player.browseTo(options.car, error)) fail(error);
+  if (!garage.openWheel()) fail("the lucky wheel cannot be opened");
+  const Showroom before = player.showroom();
+  SpinOutcome spin;
+  PressOutcome press;
+  if (options.action == "spin") {
+    spin = garage.spin();
+    press = spin.press;
+  } else {
+    press = garage.buyToken();
+  }
+  if (!press.done) {
+    if (options.json) print(options, before, press, &spin);
+    fail(press.message);
+  }
+  print(options, before, press, options.action == "spin" ? &spin : nullptr);
+}
+
+}  // namespace
+
+void addWheelCommand(CLI::App& app, const AppOptions& options) {
+  auto wheelOptions = std::make_shared<WheelOptions>();
+  CLI::App* wheel = app.add_subcommand("wheel", "Spin the lucky wheel or buy a token");
+  wheel->fallthrough();
+  wheel->add_option("action", wheelOptions->action, "spin or buy-token")->required()->check(CLI::IsMember({"spin", "buy-token"}));
+  wheel->add_option("--car", wheelOptions->car, "Browse to this showroom index first: the prizes dress the car on show");
+  wheel->add_flag("--json", wheelOptions->json, "Print one JSON object");
+  wheel->callback([&options, wheelOptions] { run(options, *wheelOptions); });
+}
+
+}  // namespace nm::app

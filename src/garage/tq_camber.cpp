@@ -1,0 +1,56 @@
+#include "garage/tq_camber.h"
+
+#include <charconv>
+
+#include "foundation/prefs_keys.h"
+#include "garage/garage_showroom.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace nm {
+
+std::string floatKeyText(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+std::string TQ_Camber::ownedKey() const {
+  const std::string car = carOnShowName();
+  return car.empty() ? std::string() : keys::ownedCamberKey(car, floatKeyText(onCamber), floatKeyText(arkaCamber));
+}
+
+void TQ_Camber::awake() { findLabel(priceLabel, priceImage); }
+
+void TQ_Camber::update() {
+  const std::string key = ownedKey();
+  if (key.empty()) return;
+  keepOwnership(camberPrice, key, unlocked);
+  showPrice(unlocked, camberPrice, kUnlockedLabelEnglish, priceLabel, priceImage);
+}
+
+void TQ_Camber::OnClick() {
+  if (!unlocked) {
+    BuyCamber();
+    return;
+  }
+  if (GarageShowroom* showroom = engine().findObjectOfType<GarageShowroom>()) {
+    showroom->SetCamber({onCamber, arkaCamber});
+  } else {
+    logError("TQ_Camber: the scene has no showroom");
+  }
+}
+
+void TQ_Camber::BuyCamber() {
+  const std::string key = ownedKey();
+  if (!key.empty() && buy(camberPrice, key, upgradeOkPanel, enoughMoneyPanel)) unlocked = true;
+}
+
+bool TQ_Camber::callOperation(std::string_view name, const OperationArg&) {
+  if (name == "OnClick") OnClick();
+  else if (name == "BuyCamber") BuyCamber();
+  else return false;
+  return true;
+}
+
+}  // namespace nm

@@ -1,0 +1,33 @@
+#pragma once
+// One camber setting of the part shop (front and rear angles): bought when pressed while not owned, set
+// through the showroom when owned. Its owned label is the English "UNLOCKED".
+
+#include "garage/shop_item.h"
+
+namespace nm {
+
+class TQ_Camber : public ShopItem {
+public:
+  float onCamber = 0;
+  float arkaCamber = 0;
+  int camberPrice = 0;
+  bool unlocked = false;
+  Handle<Text> priceLabel;
+  Handle<Image> priceImage;
+  Handle<GameObject> upgradeOkPanel, enoughMoneyPanel;
+
+  void awake() override;
+  void update() override;
+  void OnClick();
+  void BuyCamber();
+  bool callOperation(std::string_view name, const OperationArg& arg) override;
+
+private:
+  std::string ownedKey() const;
+};
+
+// The text of a float in ownership keys: its shortest decimal form ("0", "-2", "-1.5"), a point as the
+// separator. Stored ownership depends on it, so it never changes.
+std::string floatKeyText(float value);
+
+}  // namespace nm

@@ -1,0 +1,54 @@
+#include "garage/garage_content.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/log.h"
+#include "platform/resources/resources.h"
+#include "platform/settings/temp_dir.h"
+
+namespace nm {
+namespace {
+
+TEST(GarageContent, ShippedPricesLetANewPlayerOwnEachCategorysStockVariant) {
+  const GarageContent content = loadGarageContent();
+  EXPECT_EQ(content.paint[static_cast<int>(pickedColor::White)], 0);
+  ASSERT_GE(content.calipers.size(), 4u);
+  EXPECT_EQ(content.calipers.front(), 0);
+  ASSERT_EQ(content.stickers.size(), 10u);  // none, then the nine stickers
+  EXPECT_EQ(content.stickers.front(), 0);
+  ASSERT_GE(content.cambers.size(), 3u);
+  EXPECT_EQ(content.cambers.front().price, 0);
+  ASSERT_GE(content.suspensions.size(), 3u);
+  EXPECT_EQ(content.suspensions.front().price, 0);
+  for (int price : content.upgrades) EXPECT_GT(price, 0);
+  for (int c = 1; c < kPaintColors; ++c) EXPECT_GT(content.paint[static_cast<std::size_t>(c)], 0);
+}
+
+TEST(GarageContent, BadMembersAreLoggedAndKeepTheirDefaults) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "garage");
+  std::ofstream(dir.path() / "garage" / "items.json")
+      << R"({"paint": {"White": 0, "Red": "cheap"}, "calipers": [0, "x", 900],
+            "cambers": [{"front": -2, "rear": -1.5, "price": 1000}, {"front": "?"}]})";
+  const auto previous = Resources::contentRoot();
+  Resources::setContentRoot(dir.path());
+  LogCapture log;
+  const GarageContent content = loadGarageContent();
+  Resources::setContentRoot(previous);
+
+  EXPECT_EQ(content.paint[static_cast<int>(pickedColor::Red)], 0);
+  EXPECT_EQ(content.calipers, (std::vector<int>{0, 0, 900}));
+  ASSERT_EQ(content.cambers.size(), 1u);
+  EXPECT_FLOAT_EQ(content.cambers[0].rear, -1.5f);
+  EXPECT_TRUE(content.stickers.empty());
+  EXPECT_TRUE(log.containsError("paint.Red"));
+  EXPECT_TRUE(log.containsError("calipers[1]"));
+  EXPECT_TRUE(log.containsError("cambers[1]"));
+  EXPECT_TRUE(log.containsError("stickers"));
+}
+
+}  // namespace
+}  // namespace nm
