@@ -141,7 +141,7 @@ std::string GarageDriver::labelOf(const std::string& button) const {
 
 void GarageDriver::closePanels() {
   for (std::string_view close : {buttons::kCloseGarageOk, buttons::kCloseGarageNotEnoughMoney, buttons::kClosePrize,
-                                 buttons::kCloseNotEnoughToken, buttons::kCloseWheelNotEnoughMoney, buttons::kCloseTokenOk}) {
+                                 buttons::kCloseNotEnoughToken, buttons::kCloseWheelNotEnoughMoney, buttons::kCloseTokenBought}) {
     player_.pressIfShown(close);
   }
 }

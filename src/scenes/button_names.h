@@ -91,7 +91,7 @@ inline constexpr std::string_view kBuyToken = "BuyTokenButton";
 inline constexpr std::string_view kClosePrize = "ClosePrizeButton";
 inline constexpr std::string_view kCloseNotEnoughToken = "CloseNotEnoughTokenButton";
 inline constexpr std::string_view kCloseWheelNotEnoughMoney = "CloseWheelNotEnoughMoneyButton";
-inline constexpr std::string_view kCloseTokenOk = "CloseTokenOkButton";
+inline constexpr std::string_view kCloseTokenBought = "CloseTokenBoughtButton";
 
 // ---- menu scene: the career ----
 // One per mission, by mission index 0..24: "CareerMission0Button", ...

@@ -230,7 +230,7 @@ void buildLuckyWheel(Menu& m, const GarageContent& prices) {
   lucky.enoughTokenPanel = messagePanel(m, kEnoughTokenPanel, "代币不足", buttons::kCloseNotEnoughToken);
   GameObject& poor = messagePanel(m, kWheelEnoughMoneyPanel, "金币不足", buttons::kCloseWheelNotEnoughMoney);
   lucky.enoughMoneyPanel = poor;
-  lucky.TokenOkPanel = messagePanel(m, kTokenOkPanel, "购买成功", buttons::kCloseTokenOk);
+  lucky.TokenOkPanel = messagePanel(m, kTokenOkPanel, "购买成功", buttons::kCloseTokenBought);
   GameObject& prize = panel(e, {.name = kPrizePanel, .parent = &m.ui, .active = false});
   lucky.info = label(e, {.name = kPrizeText, .parent = &prize}, "");
   closeButton(e, {.name = name(buttons::kClosePrize), .parent = &prize, .at = {0, -100}}, prize);
