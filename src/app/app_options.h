@@ -11,6 +11,7 @@ namespace nm::app {
 struct AppOptions {
   std::optional<std::uint32_t> seed;  // empty: seed from the clock
   std::string dataDir;                // empty: NEARMISS_DATA_DIR, else the XDG default
+  std::string lang{};                 // "zh" or "en" stores the option "Language"; empty keeps the stored one
 };
 
 // The folder of the installation's stored settings: --data-dir, else $NEARMISS_DATA_DIR, else

@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("nearmiss ") + NEARMISS_VERSION);
   app.add_option("--seed", options.seed, "Seed of the engine's random generator");
   app.add_option("--data-dir", options.dataDir, "Folder of the stored settings (default: $NEARMISS_DATA_DIR, else XDG)");
+  app.add_option("--lang", options.lang, "Language of the game's texts and of these words: zh (default) or en")
+      ->check(CLI::IsMember({"zh", "en"}));
   app.require_subcommand(0, 1);
   nm::app::addPrefsCommand(app, options);
   nm::app::addServerCommand(app, options);
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
   nm::app::addAutoplayCommand(app, options);
   nm::app::addShowroomCommand(app, options);
   nm::app::addOnlineCommand(app, options);
+  nm::app::addCareerCommand(app, options);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {
