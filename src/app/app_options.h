@@ -12,6 +12,7 @@ struct AppOptions {
   std::optional<std::uint32_t> seed;  // empty: seed from the clock
   std::string dataDir;                // empty: NEARMISS_DATA_DIR, else the XDG default
   std::string ads = "succeed";        // how the simulated native side answers rewarded placements
+  std::string lang{};                 // "zh" or "en" stores the option "Language"; empty keeps the stored one
 };
 
 // The folder of the installation's stored settings: --data-dir, else $NEARMISS_DATA_DIR, else

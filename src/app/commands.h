@@ -17,5 +17,6 @@ void addOnlineCommand(CLI::App& app, const AppOptions& options);
 void addRewardsCommand(CLI::App& app, const AppOptions& options);
 void addGarageCommand(CLI::App& app, const AppOptions& options);
 void addWheelCommand(CLI::App& app, const AppOptions& options);
+void addCareerCommand(CLI::App& app, const AppOptions& options);
 
 }  // namespace nm::app

@@ -4,6 +4,7 @@
 
 #include "ad_play.h"
 #include "platform/adbridge/ad_bridge_system.h"
+#include "foundation/localization.h"
 #include "platform/core/random.h"
 #include "platform/settings/installation_settings.h"
 #include "platform/settings/prefs.h"
@@ -22,6 +23,7 @@ std::uint32_t seedOf(const AppOptions& options) {
 
 GameSession::GameSession(const AppOptions& options) : store_(openInstallationSettings(resolveDataDir(options))) {
   Prefs::install(store_.get());
+  if (!options.lang.empty()) Prefs::setInt(kLanguageKey, options.lang == "en" ? 1 : 0);
   Random::seed(seedOf(options));
   SocialSystem::setDefaultProfileFolder(resolveDataDir(options) / "profile");
   engine_.emplace();

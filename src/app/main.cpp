@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", options.dataDir, "Folder of the stored settings (default: $NEARMISS_DATA_DIR, else XDG)");
   app.add_option("--ads", options.ads, "The native side's answer to rewarded placements: succeed, fail or hold")
       ->check(CLI::IsMember({"succeed", "fail", "hold"}));
+  app.add_option("--lang", options.lang, "Language of the game's texts and of these words: zh (default) or en")
+      ->check(CLI::IsMember({"zh", "en"}));
   app.require_subcommand(0, 1);
   nm::app::addPrefsCommand(app, options);
   nm::app::addServerCommand(app, options);
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
   nm::app::addRewardsCommand(app, options);
   nm::app::addGarageCommand(app, options);
   nm::app::addWheelCommand(app, options);
+  nm::app::addCareerCommand(app, options);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {

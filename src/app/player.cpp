@@ -11,10 +11,12 @@
 #include "platform/settings/prefs.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
+#include "platform/vehicle/dv_car_controller.h"
 #include "race/kb_button_slide_animation.h"
 #include "race/kb_count_animation.h"
 #include "race/kb_game_play_handler.h"
 #include "race/kb_player_handler.h"
+#include "race/tq_carrier_level.h"
 #include "race_finisher.h"
 #include "scenes/button_names.h"
 #include "scenes/scene_reader.h"
@@ -154,8 +156,12 @@ Showroom Player::showroom() const {
   view.carName = textOf(menu->carName);
   view.price = textOf(menu->carPrice);
   const auto index = static_cast<std::size_t>(menu->carIndex);
-  if (index < menu->createdCars.size() && menu->createdCars[index]) {
-    view.owned = Prefs::getInt(keys::ownedKey(menu->createdCars[index]->name())) != 0;
+  const auto& catalogue = KB_PlayerCars::instance().cars;
+  if (index < menu->createdCars.size() && menu->createdCars[index] && index < catalogue.size()) {
+    // The showroom's rule: it races only a car stored as owned (1) or free in the catalogue.
+    const Cars& entry = catalogue[index];
+    view.owned = Prefs::getInt(keys::ownedKey(menu->createdCars[index]->name())) == 1 || entry.unlocked ||
+                 entry.price < 1;
   }
   return view;
 }
@@ -211,6 +217,38 @@ bool Player::startRace(const RaceRun& run, std::string& error) {
   return true;
 }
 
+bool Player::selectCareerMission(int mission, std::string& error) {
+  pressIfShown(buttons::kSelectCar);
+  pressIfShown(buttons::kShowroomBack);
+  if (!press(buttons::kCareer)) {
+    error = "the menu's career button cannot be pressed";
+    return false;
+  }
+  const std::string name = buttons::careerMission(mission);
+  GameObject* button = engine_.find(name);
+  auto* found = button ? button->getComponent<TQ_CarrierLevel>() : nullptr;
+  const Handle<TQ_CarrierLevel> level = found ? Handle<TQ_CarrierLevel>(*found) : Handle<TQ_CarrierLevel>();
+  if (!level) {
+    error = "the career has no mission " + std::to_string(mission);
+    return false;
+  }
+  press(name);
+  if (!level || !level->isActive) {
+    error = "mission " + std::to_string(mission) + " is locked; win mission " +
+            std::to_string(Prefs::getInt(keys::kCarrierLevel)) + " first";
+    return false;
+  }
+  return true;
+}
+
+bool Player::startCareerMission(std::string& error) {
+  if (!press(buttons::kCareerStart) || !stepUntil([] { return playerHandler() != nullptr; }, 30)) {
+    error = "the mission's race did not start";
+    return false;
+  }
+  return true;
+}
+
 RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const RaceProgress&)>& onProgress) {
   RaceOutcome outcome;
   KB_PlayerHandler* handler = playerHandler();
@@ -223,6 +261,13 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
   Autopilot& pilot = car.addComponent<Autopilot>();
   pilot.skill = run.skill;
   if (run.mode == RaceMode::Bomb) pilot.minimumSpeed = Prefs::getFloat(keys::kEscapeSpeedLimit) + kEscapeMargin;
+  if (run.mission) {
+    pilot.seekNearMisses = run.mission->seekNearMisses;
+    pilot.minimumSpeed = run.mission->minimumSpeed;
+    if (const auto* controller = car.getComponent<DV_CarController>(); controller && run.mission->flatOut) {
+      pilot.maximumSpeed = controller->currentMaxSpeed();
+    }
+  }
   Handle<Autopilot> autopilot = pilot;
 
   const double start = engine_.time();
@@ -231,7 +276,7 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
   while (watched && !watched->gameOver && engine_.time() - start < kMaxRaceSeconds) {
     frame();
     if (!watched) break;
-    const bool runDone = watched->distance * 1000 >= static_cast<float>(run.distance);
+    const bool runDone = !run.mission && watched->distance * 1000 >= static_cast<float>(run.distance);
     if (runDone && !givenUp && run.mode != RaceMode::TimeAttack) {
       givenUp = true;
       if (run.mode == RaceMode::Bomb) {

@@ -32,10 +32,18 @@ struct ResultsScreen {
   std::string expLevel;
 };
 
+// How the autopilot drives a career mission: to the race's own end, never given up.
+struct MissionDriving {
+  bool seekNearMisses = false;  // a combo mission
+  float minimumSpeed = 0;       // km/h; above an escape mission's limit
+  bool flatOut = false;         // cruise at the car's top speed (a time attack)
+};
+
 struct RaceRun {
   RaceMode mode = RaceMode::OneWay;
   int distance = 2000;  // metres: the time-attack distance, else how far to drive before ending the race
   AutopilotSkill skill = AutopilotSkill::Expert;
+  std::optional<MissionDriving> mission{};  // set: a career mission, driven until the race ends
 };
 
 struct RaceProgress {
@@ -70,6 +78,11 @@ public:
   bool buyCarOnShow();
   // Presses the mode's buttons in the menu and waits until the race scene has loaded.
   bool startRace(const RaceRun& run, std::string& error);
+  // Opens the career panel and selects the mission (index 0..24) by its button. False with a message when
+  // the mission is locked: its press changed nothing.
+  bool selectCareerMission(int mission, std::string& error);
+  // Presses the career's start button and waits until the race scene has loaded.
+  bool startCareerMission(std::string& error);
   // Drives the loaded race with the autopilot until the results have been revealed.
   RaceOutcome driveRace(const RaceRun& run, const std::function<void(const RaceProgress&)>& onProgress);
   // Presses the results screen's main-menu button and waits for the menu.

@@ -106,16 +106,20 @@ void run(const AppOptions& app, const RaceOptions& options) {
   if (!player.openMenu()) fail("the menu scene did not start");
   std::string error;
   if (options.car >= 0) {
-    if (!player.browseTo(options.car, error)) fail(error, 2);
+    if (!player.browseTo(options.car, error)) fail(error);
   }
   const Showroom before = player.showroom();
   if (!before.owned) {
     fail("car " + std::to_string(before.carIndex) + " (" + before.carName +
-         ") is not owned; buy it in the showroom first (nearmiss autoplay buys one)", 2);
+         ") is not owned; buy it in the showroom first (nearmiss autoplay buys one)");
   }
   const AdBridge& bridge = AdBridgeSystem::of(session.engine());
   const std::size_t placementsFrom = bridge.events().size();
   if (!player.startRace(race, error)) fail(error, race.mode == RaceMode::TimeAttack ? 2 : 1);
+  // Never race another car under this one's name.
+  if (Prefs::getInt(keys::kSelectedPlayerCarIndex) != before.carIndex) {
+    fail("the showroom did not select car " + std::to_string(before.carIndex) + " (" + before.carName + ")");
+  }
 
   const bool progress = !options.json && isatty(STDOUT_FILENO);
   const RaceOutcome outcome = player.driveRace(race, [progress](const RaceProgress& p) {
@@ -149,7 +153,7 @@ void addRaceCommand(CLI::App& app, const AppOptions& options) {
   race->add_option("--mode", raceOptions->mode, "one-way, two-way, time-attack or bomb")->required();
   race->add_option("--distance", raceOptions->distance,
                    "Metres: the time-attack distance, else how far to drive before ending the race");
-  race->add_option("--car", raceOptions->car, "Showroom index of the car (it must be owned)");
+  race->add_option("--car", raceOptions->car, "Showroom index of the car (the showroom must race it: owned or free)");
   race->add_option("--skill", raceOptions->skill, "The autopilot's skill: cautious, average or expert");
   race->add_flag("--realtime", raceOptions->realtime, "Run at real pace instead of as fast as possible");
   race->add_flag("--json", raceOptions->json, "Print one JSON object and no progress");

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "cli_words.h"
 #include "commands.h"
 #include "game_session.h"
 #include "player.h"
@@ -36,9 +37,10 @@ void run(const AppOptions& app, const ShowroomOptions& options) {
               << "\n";
     return;
   }
-  std::cout << "Car " << view.carIndex << ": " << view.carName << (view.owned ? " (owned)" : "") << "\n"
-            << "Price: " << view.price << "\n"
-            << "Coins: " << view.coins << "  Tokens: " << view.tokens << "\n";
+  std::cout << say("Car ", "车辆 ") << view.carIndex << ": " << view.carName << (view.owned ? say(" (owned)", "（已拥有）") : "")
+            << "\n"
+            << say("Price: ", "价格: ") << view.price << "\n"
+            << say("Coins: ", "金币: ") << view.coins << say("  Tokens: ", "  代币: ") << view.tokens << "\n";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "foundation/assets_manager.h"
 #include "platform/core/log.h"
+#include "platform/settings/prefs.h"
 
 namespace nm {
 
@@ -34,6 +35,16 @@ const Json& arrayMember(const Json& object, const char* name, const std::string&
 }
 
 }  // namespace
+
+Language selectedLanguage() {
+  return Prefs::getInt(kLanguageKey, 0) == 1 ? Language::English : Language::Chinese;
+}
+
+const std::string* translationOf(const std::vector<std::string>& translations) {
+  if (translations.empty()) return nullptr;
+  const auto chosen = static_cast<std::size_t>(selectedLanguage());
+  return chosen < translations.size() ? &translations[chosen] : &translations.front();
+}
 
 JsonLocalizationModel parseLocalizationTable(std::string_view text, std::string_view tableName) {
   const Json root = Json::parse(text, nullptr, false);

@@ -26,6 +26,14 @@ struct JsonLocalizationModel {
   std::vector<LocalizationScenceDataModel> AllData;
 };
 
+// The stored option that chooses the element of a translations array shown.
+inline constexpr std::string_view kLanguageKey = "Language";
+enum class Language { Chinese = 0, English = 1 };
+// The stored choice; Chinese when missing or unknown.
+Language selectedLanguage();
+// The element of the chosen language, or element 0 when the array has none for it; null for an empty array.
+const std::string* translationOf(const std::vector<std::string>& translations);
+
 // Parses the table's text. A text that is not valid JSON, or that lacks a member, is logged with the
 // table's name and the member's path and gives an empty table.
 JsonLocalizationModel parseLocalizationTable(std::string_view text, std::string_view tableName);

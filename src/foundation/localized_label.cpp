@@ -6,11 +6,16 @@
 
 namespace nm {
 
+bool LocalizedLabel::isLocalized(std::string_view objectName) {
+  return LocalizationLookup::Instance().find(objectName, 0) != nullptr;
+}
+
 void LocalizedLabel::awake() {
   Text* label = getComponent<Text>();
   if (!label) return;
   const auto* translations = LocalizationLookup::Instance().find(gameObject().name(), 0);
-  if (translations && !translations->empty()) label->setText(translations->front());
+  if (!translations) return;
+  if (const std::string* shown = translationOf(*translations)) label->setText(*shown);
 }
 
 }  // namespace nm

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -85,20 +86,19 @@ void CameraController::freeOrbit() {
   _xRotation *= keep;
   _yYRotation *= keep;
 
+  // The limit applies to the pitch before it is written: a pitch past 90° written into the rotation reads
+  // back mirrored, with yaw and roll turned by 180°, and the view would turn upside down.
   Transform& pivot = transform();
-  Vector3 angles = pivot.eulerAngles();
-  pivot.setEulerAngles({angles.x + _yYRotation / 100, angles.y + _xRotation / 100, angles.z});
-
+  const Vector3 angles = pivot.eulerAngles();
+  float pitch = std::fmod(angles.x + _yYRotation / 100, 360.0f);
+  if (pitch < 0) pitch += 360;
   // Never past level the other way, and at most 60° from level.
-  angles = pivot.eulerAngles();
-  if (angles.x < 100) {
-    angles.x = 360;
-  } else if (angles.x < 300) {
-    angles.x = 300;
-  } else {
-    return;
+  if (pitch < 100) {
+    pitch = 360;
+  } else if (pitch < 300) {
+    pitch = 300;
   }
-  pivot.setEulerAngles(angles);
+  pivot.setEulerAngles({pitch, angles.y + _xRotation / 100, angles.z});
 }
 
 void CameraController::applyView(const View& view) {

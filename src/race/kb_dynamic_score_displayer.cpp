@@ -89,6 +89,10 @@ void KB_DynamicScoreDisplayer::DisplayScore(int score, float offset) {
   timer = lifeTime;
 
   const auto& clip = GameSettings::instance().nearMissAudioClip;
+  if (!clip) {
+    logWarning("KB_DynamicScoreDisplayer: the game settings have no near-miss clip; the pop-up plays no sound");
+    return;
+  }
   nearMissSound = &createAudioSource(gameObject(), clip->name,
                                      AudioSourceDef{.clip = clip,
                                                     .volume = 1,

@@ -153,7 +153,12 @@ void KB_GamePlayHandler::KB_PlayerHandler_OnPlayerSpawned(KB_PlayerHandler* spaw
 
 void KB_GamePlayHandler::KB_PlayerHandler_OnNearMiss(KB_PlayerHandler*, int, Side) {}
 
-void KB_GamePlayHandler::KB_PlayerHandler_OnPlayerDied(KB_PlayerHandler*) { startRoutine(OnGameOver(1.0f)); }
+void KB_GamePlayHandler::KB_PlayerHandler_OnPlayerDied(KB_PlayerHandler*) {
+  // A traffic car running into the stopped car raises the event again; one race ends once.
+  if (gameOverStarted_) return;
+  gameOverStarted_ = true;
+  startRoutine(OnGameOver(1.0f));
+}
 
 Routine KB_GamePlayHandler::WaitForGameStart() {
   co_await WaitSeconds{kCountdownSeconds};

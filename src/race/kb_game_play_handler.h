@@ -72,7 +72,8 @@ public:
   void RestartGame();
   void Paused();
 
-  // Subscribed to the player car's events while enabled.
+  // Subscribed to the player car's events while enabled. Only the first died event runs the game-over
+  // sequence.
   void KB_PlayerHandler_OnPlayerSpawned(KB_PlayerHandler* player);
   void KB_PlayerHandler_OnNearMiss(KB_PlayerHandler* player, int score, Side side);
   void KB_PlayerHandler_OnPlayerDied(KB_PlayerHandler* player);
@@ -92,6 +93,9 @@ private:
   void handOverMoney();
   void writeResultCaption();
   KB_PlayerHandler* playerHandler() const;
+
+  // Set by the first died event of the race.
+  bool gameOverStarted_ = false;
 };
 
 }  // namespace nm

@@ -1,5 +1,6 @@
 #include "scenes/scene_kit.h"
 
+#include "foundation/localized_label.h"
 #include "platform/physics/layers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -19,7 +20,10 @@ GameObject& panel(Engine& engine, const WidgetDef& def) {
 }
 
 Text& label(Engine& engine, const WidgetDef& def, std::string text) {
-  return widget(engine, def).addComponent<Text>(std::move(text));
+  GameObject& object = widget(engine, def);
+  Text& made = object.addComponent<Text>(std::move(text));
+  if (LocalizedLabel::isLocalized(def.name)) object.addComponent<LocalizedLabel>();
+  return made;
 }
 
 Image& image(Engine& engine, const WidgetDef& def) { return widget(engine, def).addComponent<Image>(); }

@@ -24,6 +24,7 @@ struct WidgetDef {
 GameObject& widget(Engine& engine, const WidgetDef& def);
 // A panel: a widget with a background image.
 GameObject& panel(Engine& engine, const WidgetDef& def);
+// A label whose name the localization table holds shows the table's text in the chosen language.
 Text& label(Engine& engine, const WidgetDef& def, std::string text);
 Image& image(Engine& engine, const WidgetDef& def);
 Slider& slider(Engine& engine, const WidgetDef& def, float minValue, float maxValue, float value);

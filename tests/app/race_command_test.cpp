@@ -56,6 +56,23 @@ TEST_F(RaceCommandTest, BadArgumentsAreRefusedClearly) {
   }
 }
 
+TEST_F(RaceCommandTest, OnlyACarTheShowroomWouldRaceIsRacedAndUnderItsOwnName) {
+  const app::AppOptions options{.seed = 7, .dataDir = dir_.path().string()};
+  ASSERT_EQ(test::runCommand(app::addShowroomCommand, options, {"showroom"}).exitCode, 0);
+  // A stored "Owned" other than 1 is not owned to the showroom.
+  ASSERT_EQ(test::runCommand(app::addPrefsCommand, options, {"prefs", "set", "BTW N5(Clone)Owned", "--int", "2"}).exitCode, 0);
+  const auto shown = nlohmann::json::parse(test::runCommand(app::addShowroomCommand, options, {"showroom", "--car", "1", "--json"}).out);
+  EXPECT_FALSE(shown.at("owned").get<bool>());
+  for (const char* car : {"1", "99"}) {
+    const auto refused = run({"race", "--mode", "one-way", "--car", car, "--json"});
+    EXPECT_EQ(refused.exitCode, 1) << car;
+    EXPECT_TRUE(refused.out.empty()) << car;
+  }
+  const auto raced = run({"race", "--mode", "one-way", "--car", "0", "--distance", "300", "--json"});
+  ASSERT_EQ(raced.exitCode, 0) << raced.err;
+  EXPECT_EQ(nlohmann::json::parse(raced.out).at("car").at("index").get<int>(), 0);
+}
+
 TEST(ShowroomCommand, PrintsTheCarOnShowItsPriceAndTheBalances) {
   testing::TempDir dir;
   const app::AppOptions options{.seed = 1, .dataDir = dir.path().string()};

@@ -75,8 +75,9 @@ TEST_F(CameraControllerTest, PitchLimit) {
     float dragY;  // pixels; the pitch moves by dragY / 100 degrees
     float pitchAfter;
   };
-  // From 330: +30° reaches 0 (below 100) → level; −50° reaches 280 → 300; −20° stays at 310.
-  for (const Case& c : {Case{3000, 0}, Case{6000, 0}, Case{-5000, 300}, Case{-2000, 310}}) {
+  // From 330: +30° reaches 0 (below 100) → level; −50° reaches 280 → 300; −130° reaches 200 → 300;
+  // −20° stays at 310.
+  for (const Case& c : {Case{3000, 0}, Case{6000, 0}, Case{-5000, 300}, Case{-13000, 300}, Case{-2000, 310}}) {
     controller._yYRotation = 0;
     controller.oynat = false;
     controller._lerpRate = 0;
@@ -84,7 +85,26 @@ TEST_F(CameraControllerTest, PitchLimit) {
     controller._yYRotation = c.dragY;
     engine.step(kFrame);
     EXPECT_NEAR(std::fmod(angles().x, 360.f), c.pitchAfter, 1e-2) << c.dragY;
+    EXPECT_NEAR(angles().y, 10, 1e-2) << c.dragY;
+    EXPECT_NEAR(std::fmod(angles().z, 360.f), 0, 1e-2) << c.dragY;
     controller._yYRotation = 0;
+  }
+}
+
+TEST_F(CameraControllerTest, ASteadyFastDragNeverTurnsTheViewOver) {
+  controller.oynat = true;
+  controller._lerpRate = 0.05f;
+  setPivot({330, 10, 0});
+  Input& input = Input::of(engine);
+  input.queueTouchDown(1, {0, 0});
+  engine.step(kFrame);
+  for (int frame = 1; frame <= 60; ++frame) {
+    input.queueTouchMove(1, {0, -200.0f * static_cast<float>(frame)});
+    engine.step(kFrame);
+    const Vector3 now = angles();
+    ASSERT_GE(now.x, 300 - 1e-2) << "frame " << frame;
+    ASSERT_NEAR(now.y, 10, 1e-2) << "frame " << frame;
+    ASSERT_NEAR(std::fmod(now.z, 360.f), 0, 1e-2) << "frame " << frame;
   }
 }
 

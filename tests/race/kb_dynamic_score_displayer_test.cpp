@@ -116,6 +116,16 @@ TEST_F(KB_DynamicScoreDisplayerTest, EveryNearMissPlaysItsOwnSoundThatRemovesIts
   EXPECT_FALSE(displayer->nearMissSound) << "destroyed once the clip has played";
 }
 
+TEST_F(KB_DynamicScoreDisplayerTest, WithoutANearMissClipThePopUpShowsSilentlyAndLogs) {
+  GameSettings::instance().nearMissAudioClip = nullptr;
+  engine.step(0.02f);
+  LogCapture log;
+  nearMiss(10, Side::Left);
+  EXPECT_EQ(entry(1).text(), "+10");
+  EXPECT_FALSE(displayer->nearMissSound);
+  EXPECT_TRUE(log.contains("no near-miss clip"));
+}
+
 TEST_F(KB_DynamicScoreDisplayerTest, ListensOnlyWhileEnabled) {
   engine.step(0.02f);
   displayer->setEnabled(false);

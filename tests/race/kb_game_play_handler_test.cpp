@@ -209,17 +209,27 @@ TEST(KB_GamePlayHandler, GameOverCaptionAndCareerAdvance) {
   }
 }
 
-TEST(KB_GamePlayHandler, EveryDiedEventCountsAPlayedRace) {
+TEST(KB_GamePlayHandler, ASecondDiedEventOfTheRaceRunsNoSecondGameOver) {
   RaceScene scene;
+  PauseRecorder pause;
+  Prefs::setInt(keys::kSelectedModeIndex, 2);
+  Prefs::setInt(keys::kCarrierLevel, 4);
+  Prefs::setInt(keys::kCarrierLastLevel, 4);
   scene.build();
   scene.engine.step(RaceScene::kFrame);
   KB_PlayerHandler& handler = scene.handler();
+  handler.timeLeft = 30;
+  Prefs::setInt(keys::kEkCoin, 800);
   handler.OnGameOver(0);
   scene.runSeconds(1.1f);
+  // A traffic car runs into the stopped car.
   handler.OnGameOver(0);
   scene.runSeconds(1.1f);
-  EXPECT_EQ(Prefs::getInt(keys::kTotalPlayedCount), 2);
-  EXPECT_EQ(scene.controller->totalPlayedCount, 2);
+  EXPECT_EQ(Prefs::getInt(keys::kTotalPlayedCount), 1);
+  EXPECT_EQ(scene.controller->totalPlayedCount, 1);
+  EXPECT_EQ(pause.paused, 1);
+  EXPECT_EQ(scene.ads().events().size(), 1u);
+  EXPECT_EQ(Prefs::getInt(keys::kCarrierLevel), 5);
 }
 
 TEST(KB_GamePlayHandler, EscapeFinishLineMovesOnceAheadOfTheCarWhenTheChaseStarts) {

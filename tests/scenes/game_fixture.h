@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/settings/prefs.h"
 #include "platform/ui/ui.h"
 #include "scenes/scenes.h"
@@ -18,9 +19,12 @@ namespace nm::testing {
 class Game {
 public:
   static constexpr float kFrame = 0.02f;
+  static constexpr std::uint32_t kSeed = 1;
 
   // setUp runs on the fresh stored settings before the first scene loads.
   explicit Game(int firstScene = kMenuSceneBuildIndex, const std::function<void()>& setUp = {}) {
+    // Each game starts from the same draws, whatever tests ran before it.
+    Random::seed(kSeed);
     if (setUp) setUp();
     registerScenes(engine);
     engine.loadScene(firstScene);
