@@ -49,7 +49,7 @@ CLI::Validator integerIn(std::int64_t min, std::int64_t max) {
         if (!value || *value < min || *value > max) return "expected " + range + ", got " + inQuotes(input);
         return {};
       },
-      "INT " + std::to_string(min) + ".." + std::to_string(max));
+      std::to_string(min) + ".." + std::to_string(max));
 }
 
 CLI::Validator finiteIn(double min, double max) {
@@ -62,7 +62,7 @@ CLI::Validator finiteIn(double min, double max) {
         if (!value || *value < min || *value > max) return "expected " + range + ", got " + inQuotes(input);
         return {};
       },
-      wholeFloat ? "FLOAT" : "FLOAT " + numberText(min) + ".." + numberText(max));
+      wholeFloat ? "finite" : numberText(min) + ".." + numberText(max));
 }
 
 CLI::Validator boolean() {
@@ -71,13 +71,13 @@ CLI::Validator boolean() {
         if (input == "0" || input == "1" || input == "true" || input == "false") return {};
         return "expected 0, 1, true or false, got " + inQuotes(input);
       },
-      "BOOL");
+      "{0,1,true,false}");
 }
 
 CLI::Validator nonEmpty() {
   return CLI::Validator(
       [](std::string& input) -> std::string { return input.empty() ? "expected a value, got an empty text" : ""; },
-      "TEXT");
+      "");
 }
 
 }  // namespace nm::app::cli
