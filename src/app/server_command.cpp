@@ -52,7 +52,9 @@ void addServerCommand(CLI::App& app, const AppOptions&) {
   command->add_option("--max-rooms", config->limits.maxRooms, "Most rooms open at once")
       ->capture_default_str()
       ->check(cli::integerIn(1, 1'000'000));
-  command->add_option("--bind", config->bindAddress, "IP address to listen on")->capture_default_str()->check(cli::nonEmpty());
+  command->add_option("--bind", config->bindAddress, "IP address to listen on")
+      ->capture_default_str()
+      ->check(cli::nonEmpty());
   command->add_option("--game-version", config->limits.gameVersion, "The only game version admitted")
       ->capture_default_str()
       ->check(cli::nonEmpty());

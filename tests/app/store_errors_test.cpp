@@ -84,7 +84,8 @@ TEST(StoreErrors, TwoRacesAtOnceNeverLoseAReward) {
   testing::TempDir dir;
   const std::string data = dir.path().string();
   auto race = [&](const char* seed) {
-    return runExecutable({"--data-dir", data, "--seed", seed, "race", "--mode", "one-way", "--distance", "3000", "--json"});
+    return runExecutable(
+        {"--data-dir", data, "--seed", seed, "race", "--mode", "one-way", "--distance", "3000", "--json"});
   };
   auto first = std::async(std::launch::async, race, "1");
   auto second = std::async(std::launch::async, race, "2");

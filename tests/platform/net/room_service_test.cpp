@@ -188,8 +188,8 @@ TEST(RoomServiceJoinRandom, SpreadsJoinersOverEveryJoinableRoom) {
   for (PeerId id = 1; id <= kRooms; ++id) {
     service.peerConnected(id, 0);
     service.received(id, Channel::Reliable, encode(ClientMessage(HelloMsg{"v1", "host"})));
-    service.received(id, Channel::Reliable,
-                     encode(ClientMessage(CreateRoomMsg{"room" + std::to_string(id), RoomOptions{2, true, true, {}}, {}})));
+    const CreateRoomMsg create{"room" + std::to_string(id), RoomOptions{2, true, true, {}}, {}};
+    service.received(id, Channel::Reliable, encode(ClientMessage(create)));
   }
   std::map<std::string, int> landed;
   const PeerId joiner = 1000;
@@ -214,7 +214,9 @@ TEST(RoomServiceBudget, OverTheBudgetTheHeaviestPeersGoUntilItIsMet) {
   limits.memoryBudgetBytes = 300 * 1024;
   limits.maxKeptBytesPerPeer = 1024;
   RoomService service(limits, out, 1);
-  auto send = [&](PeerId id, const ClientMessage& message) { service.received(id, Channel::Reliable, encode(message)); };
+  auto send = [&](PeerId id, const ClientMessage& message) {
+    service.received(id, Channel::Reliable, encode(message));
+  };
   const Bytes picture(60 * 1024, 7);
   constexpr PeerId kHeavy = 8, kLight = 4;
   for (PeerId id = 1; id <= kHeavy + kLight; ++id) {

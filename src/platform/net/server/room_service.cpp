@@ -92,9 +92,8 @@ void RoomService::enforceBudget() {
   }
   stats_.peakHeldBytes = std::max(stats_.peakHeldBytes, total);
   const std::size_t cap = maxHeldBytesPerPeer(limits_);
-  if (total <= limits_.memoryBudgetBytes && (held.empty() || std::max_element(held.begin(), held.end())->first <= cap)) {
-    return;
-  }
+  const std::size_t heaviest = held.empty() ? 0 : std::max_element(held.begin(), held.end())->first;
+  if (total <= limits_.memoryBudgetBytes && heaviest <= cap) return;
   const std::size_t share = std::min(cap, limits_.memoryBudgetBytes / peers_.size());
   std::sort(held.begin(), held.end(), std::greater<>());
   for (const auto& [bytes, id] : held) {
