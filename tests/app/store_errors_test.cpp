@@ -118,6 +118,7 @@ TEST(StoreErrors, AFullDiskMidRaceIsLoggedOnceTheResultIsPrintedAndTheStatusIsOn
             0u)
       << lines[0];
   EXPECT_EQ(lines[1].find("nearmiss: the last changes were not saved: settings store " + data), 0u) << lines[1];
+  EXPECT_NE(lines[1].find("(File too large)"), std::string::npos) << lines[1];
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -36,14 +37,17 @@ bool meansUnusableFile(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// SQLite's text, with the operating system's cause when there is one ("unable to open database file" alone
-// does not say why).
-std::string causeOf(sqlite3* db, int rc) {
+// SQLite's text, with the operating system's cause when there is one ("unable to open database file" or
+// "disk I/O error" alone does not say why). SQLite does not record the cause of a failed write, so the
+// caller may pass errno as it stood right after the failing call.
+std::string causeOf(sqlite3* db, int rc, int errnoAfter = 0) {
   std::string cause = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   const int primary = rc & 0xff;
   const bool fromTheSystem = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
                              primary == SQLITE_READONLY || primary == SQLITE_PERM;
-  if (const int code = db && fromTheSystem ? sqlite3_system_errno(db) : 0; code != 0) {
+  int code = db && fromTheSystem ? sqlite3_system_errno(db) : 0;
+  if (code == 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL)) code = errnoAfter;
+  if (code != 0) {
     cause += " (" + std::generic_category().message(code) + ")";
   }
   return cause;
@@ -314,8 +318,9 @@ void SqliteSettingsStore::commit() {
 void SqliteSettingsStore::writePending() {
   auto run = [this](sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
+    const int errnoAfter = errno;
     if (rc != SQLITE_DONE) {
-      std::string message = causeOf(db_, rc);
+      std::string message = causeOf(db_, rc, errnoAfter);
       sqlite3_reset(statement);
       throw SettingsError("settings store " + path_.string() + ": committing: " + message);
     }
