@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs the network load test: 500 clients over loopback joining, streaming poses at 30 Hz and
-# leaving at random against an in-process room service for 60 s (NEARMISS_LOAD_SECONDS overrides), then
-# prints rooms served and CPU used. Fails when a room is left behind or a matched pair is not in one room.
+# Builds and runs the network load test against an in-process room service for 60 s (NEARMISS_LOAD_SECONDS
+# overrides): 450 honest clients over loopback joining, streaming poses at 30 Hz and leaving at random, and
+# 50 hostile ones filling their allowances or holding unfinished messages under a small memory budget. Prints
+# honest joins and meetings per second, what the service held, peak RSS and CPU used. Fails when a room is
+# left behind, a matched pair is not in one room, an honest client is dropped or the budget is not kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build-load -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEARMISS_BUILD_BENCH=OFF >/dev/null
-cmake --build build-load -j "$(nproc)" --target nearmiss_net_load_tests
+cmake --build build-load -j "${NEARMISS_BUILD_JOBS:-$(nproc)}" --target nearmiss_net_load_tests
 exec build-load/tests/platform/net/nearmiss_net_load_tests --gtest_brief=1

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (size == 0) return 0;
   NullOutput output;
-  RoomService service(ServerLimits{}, output);
+  RoomService service(ServerLimits{}, output, 1);  // a fixed seed keeps a crash reproducible
   service.peerConnected(1, 0);
   service.peerConnected(2, 0);
   service.received(1, Channel::Reliable, encode(ClientMessage(HelloMsg{"v1", "a"})));

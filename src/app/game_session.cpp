@@ -1,12 +1,14 @@
 #include "game_session.h"
 
+#include <CLI/CLI.hpp>
 #include <chrono>
+#include <iostream>
 
 #include "ad_play.h"
-#include "platform/adbridge/ad_bridge_system.h"
 #include "foundation/localization.h"
+#include "platform/adbridge/ad_bridge_system.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "platform/settings/installation_settings.h"
 #include "platform/settings/prefs.h"
 #include "platform/settings/settings_commit_system.h"
 #include "platform/social/social_system.h"
@@ -15,14 +17,28 @@
 namespace nm::app {
 
 namespace {
+
+bool writesLost = false;
+
 std::uint32_t seedOf(const AppOptions& options) {
   if (options.seed) return *options.seed;
   return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
+
+WritableSettings openOrExit(const std::filesystem::path& dataDir) {
+  try {
+    return openWritableInstallationSettings(dataDir);
+  } catch (const SettingsError& error) {
+    std::cout.flush();
+    std::cerr << "nearmiss: " << error.what() << std::endl;
+    throw CLI::RuntimeError(1);
+  }
+}
+
 }  // namespace
 
-GameSession::GameSession(const AppOptions& options) : store_(openInstallationSettings(resolveDataDir(options))) {
-  Prefs::install(store_.get());
+GameSession::GameSession(const AppOptions& options) : settings_(openOrExit(resolveDataDir(options))) {
+  Prefs::install(settings_.store.get());
   if (!options.lang.empty()) Prefs::setInt(kLanguageKey, options.lang == "en" ? 1 : 0);
   Random::seed(seedOf(options));
   SocialSystem::setDefaultProfileFolder(resolveDataDir(options) / "profile");
@@ -34,8 +50,17 @@ GameSession::GameSession(const AppOptions& options) : store_(openInstallationSet
 
 GameSession::~GameSession() {
   engine_.reset();
-  Prefs::commit();
   Prefs::install(nullptr);
+  try {
+    settings_.store->commit();
+  } catch (const SettingsError& error) {
+    writesLost = true;
+    settings_.store->abandonPendingWrites();
+    std::cout.flush();
+    std::cerr << "nearmiss: the last changes were not saved: " << error.what() << std::endl;
+  }
 }
+
+bool GameSession::lostWrites() { return writesLost; }
 
 }  // namespace nm::app

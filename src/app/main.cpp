@@ -1,16 +1,26 @@
 // The nearmiss executable: global options, then one subcommand.
 
 #include <CLI/CLI.hpp>
+#include <csignal>
+#include <exception>
+#include <iostream>
 
 #include "app_options.h"
+#include "cli_values.h"
 #include "commands.h"
+#include "game_session.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write then fails with an error the store reports, instead of killing the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+
   nm::app::AppOptions options;
   CLI::App app{"Near Miss: a highway traffic-racing game, headless."};
   app.set_version_flag("--version", std::string("nearmiss ") + NEARMISS_VERSION);
-  app.add_option("--seed", options.seed, "Seed of the engine's random generator");
-  app.add_option("--data-dir", options.dataDir, "Folder of the stored settings (default: $NEARMISS_DATA_DIR, else XDG)");
+  app.add_option("--seed", options.seed, "Seed of the engine's random generator")
+      ->check(nm::app::cli::integerOf<std::uint32_t>());
+  app.add_option("--data-dir", options.dataDir, "Folder of the stored settings (default: $NEARMISS_DATA_DIR, else XDG)")
+      ->check(nm::app::cli::nonEmpty());
   app.add_option("--ads", options.ads, "The native side's answer to rewarded placements: succeed, fail or hold")
       ->check(CLI::IsMember({"succeed", "fail", "hold"}));
   app.add_option("--lang", options.lang, "Language of the game's texts and of these words: zh (default) or en")
@@ -27,9 +37,20 @@ int main(int argc, char** argv) {
   nm::app::addWheelCommand(app, options);
   nm::app::addCareerCommand(app, options);
 
-  CLI11_PARSE(app, argc, argv);
-  if (app.get_subcommands().empty()) {
-    std::cout << app.help();
+  int status = 0;
+  try {
+    app.parse(argc, argv);
+    if (app.get_subcommands().empty()) std::cout << app.help();
+  } catch (const CLI::ParseError& error) {
+    std::cout.flush();
+    status = app.exit(error);
+  } catch (const std::exception& error) {
+    // Whatever a command let escape is still one clear line and status 1, after what it printed.
+    std::cout.flush();
+    std::cerr << "nearmiss: " << error.what() << std::endl;
+    status = 1;
   }
-  return 0;
+  std::cout.flush();
+  if (status == 0 && nm::app::GameSession::lostWrites()) status = 1;
+  return status;
 }

@@ -1,6 +1,8 @@
 // nearmiss prefs: list, read, write and reset the installation's stored settings.
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -8,7 +10,9 @@
 #include <string>
 #include <system_error>
 
+#include "cli_values.h"
 #include "commands.h"
+#include "escaped_text.h"
 #include "foundation/prefs_keys.h"
 #include "foundation/stored_value_codec.h"
 #include "platform/settings/installation_settings.h"
@@ -37,29 +41,6 @@ struct PrefsArgs {
   throw CLI::RuntimeError(exitCode);
 }
 
-// Keys and texts are arbitrary: control characters are shown escaped so a value cannot drive the terminal
-// or split a line.
-std::string escaped(std::string_view text, bool quoted) {
-  std::string out;
-  if (quoted) out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\' || (quoted && c == '"')) {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  if (quoted) out += '"';
-  return out;
-}
-
 std::string floatText(float value) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -67,10 +48,9 @@ std::string floatText(float value) {
 }
 
 std::optional<float> parseFloat(std::string_view text) {
-  float value = 0.0f;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
+  const auto value = cli::parseFinite(text);
+  if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*value);
 }
 
 std::optional<Color> parseColor(std::string_view text) {
@@ -88,7 +68,7 @@ std::optional<Color> parseColor(std::string_view text) {
 
 // key, kind, value, and the decoded boolean or colour where the value is one; tab-separated.
 std::string describe(const SettingsEntry& entry) {
-  std::string line = escaped(entry.key, false) + '\t' + std::string(toString(entry.kind())) + '\t';
+  std::string line = escapedText(entry.key, false) + '\t' + std::string(toString(entry.kind())) + '\t';
   if (const auto* i = std::get_if<std::int32_t>(&entry.value)) {
     line += std::to_string(*i);
     if (keys::isBooleanKey(entry.key)) line += std::string("\tbool ") + (*i == 1 ? "true" : "false");
@@ -96,7 +76,7 @@ std::string describe(const SettingsEntry& entry) {
     line += floatText(*f);
   } else {
     const auto& text = std::get<std::string>(entry.value);
-    line += escaped(text, true);
+    line += escapedText(text, true);
     if (const DecodedColor decoded = decodeColor(text); decoded.status == ColorTextStatus::Ok) {
       line += "\tcolour " + floatText(decoded.color.r) + ", " + floatText(decoded.color.g) + ", " +
               floatText(decoded.color.b) + ", " + floatText(decoded.color.a);
@@ -105,12 +85,18 @@ std::string describe(const SettingsEntry& entry) {
   return line;
 }
 
-// The installation's store, installed in Prefs for the codec while the command runs.
+// The installation's store, installed in Prefs for the codec while the command runs. A writer holds the
+// data folder's lock for the whole command; a reader takes none and sees the last committed state.
 class OpenedStore {
 public:
-  explicit OpenedStore(const AppOptions& options) {
+  enum class Use { Read, Write };
+
+  OpenedStore(const AppOptions& options, Use use) {
+    const std::filesystem::path dir = resolveDataDir(options);
     try {
-      store_ = openInstallationSettings(resolveDataDir(options));
+      if (use == Use::Write) lock_.emplace(dir);
+      store_ = openInstallationSettings(
+          dir, use == Use::Write ? SqliteSettingsStore::Access::Write : SqliteSettingsStore::Access::Read);
     } catch (const SettingsError& error) {
       failCommand(error.what());
     }
@@ -127,32 +113,34 @@ public:
     try {
       store_->commit();
     } catch (const SettingsError& error) {
+      store_->abandonPendingWrites();
       failCommand(error.what());
     }
   }
 
 private:
+  std::optional<DataFolderLock> lock_;  // first: released after the store is closed
   std::unique_ptr<SqliteSettingsStore> store_;
 };
 
 void listCommand(const AppOptions& options) {
-  OpenedStore store(options);
+  OpenedStore store(options, OpenedStore::Use::Read);
   for (const SettingsEntry& entry : store->entries()) std::cout << describe(entry) << '\n';
 }
 
 void getCommand(const AppOptions& options, const PrefsArgs& args) {
-  OpenedStore store(options);
+  OpenedStore store(options, OpenedStore::Use::Read);
   for (const SettingsEntry& entry : store->entries()) {
     if (entry.key == args.key) {
       std::cout << describe(entry) << '\n';
       return;
     }
   }
-  failCommand("no stored setting " + escaped(args.key, true));
+  failCommand("no stored setting " + escapedText(args.key, true));
 }
 
 void setCommand(const AppOptions& options, const PrefsArgs& args) {
-  OpenedStore store(options);
+  OpenedStore store(options, OpenedStore::Use::Write);
   if (args.intOption->count() > 0) {
     store->setInt(args.key, args.intValue);
   } else if (args.floatOption->count() > 0) {
@@ -173,7 +161,7 @@ void setCommand(const AppOptions& options, const PrefsArgs& args) {
 }
 
 void resetCommand(const AppOptions& options, const PrefsArgs& args) {
-  OpenedStore store(options);
+  OpenedStore store(options, OpenedStore::Use::Write);
   const std::size_t count = store->entries().size();
   if (!args.yes) {
     std::cout << "Delete all " << count << " stored settings in " << store->path().string() << "? [y/N] "
@@ -205,10 +193,12 @@ void addPrefsCommand(CLI::App& app, const AppOptions& options) {
   CLI::App* set = prefs->add_subcommand("set", "Write one key");
   set->add_option("KEY", args->key, "The key")->required();
   CLI::Option_group* value = set->add_option_group("value", "The value and its kind (exactly one)");
-  args->intOption = value->add_option("--int", args->intValue, "32-bit integer");
-  args->floatOption = value->add_option("--float", args->floatValue, "32-bit float");
+  args->intOption = value->add_option("--int", args->intValue, "32-bit integer, in decimal")
+                        ->check(cli::integerOf<std::int32_t>());
+  args->floatOption = value->add_option("--float", args->floatValue, "Finite 32-bit float")->check(cli::finiteIn());
   args->stringOption = value->add_option("--string", args->stringValue, "UTF-8 text");
-  args->boolOption = value->add_option("--bool", args->boolValue, "Boolean, stored as 1 or 0");
+  args->boolOption = value->add_option("--bool", args->boolValue, "Boolean: 0, 1, true or false; stored as 1 or 0")
+                         ->check(cli::boolean());
   args->colorOption = value->add_option("--color", args->colorText, "Colour r,g,b,a, stored as Base64 text");
   value->require_option(1);
   set->callback([&options, args] { setCommand(options, *args); });

@@ -43,8 +43,9 @@ constexpr float kRecoverHeight = 2;
 constexpr float kRecoverAhead = 10;
 constexpr float kRecoverSpeed = 10;    // m/s
 
-// Coins are whole numbers in the store: sums saturate instead of wrapping.
+// Coins are whole numbers in the store: sums saturate instead of wrapping, and NaN pays nothing.
 std::int32_t saturated(double value) {
+  if (std::isnan(value)) return 0;
   if (!(value > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
   if (value >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(value);
@@ -56,6 +57,22 @@ std::int32_t addSaturated(std::int32_t a, std::int32_t b) {
 
 void addToStored(std::string_view key, std::int32_t amount) {
   Prefs::setInt(key, addSaturated(Prefs::getInt(key), amount));
+}
+
+// Adds step to total unless the sum would not be finite (a broken physics or tuning value upstream), so
+// that the race's numbers and the payout stay finite. The first dropped step of each kind is logged.
+void addFinite(float& total, float step, std::string_view what) {
+  const float sum = total + step;
+  if (std::isfinite(sum)) {
+    total = sum;
+    return;
+  }
+  static bool warnedDistance = false, warnedScore = false;
+  bool& warned = what == "distance" ? warnedDistance : warnedScore;
+  if (warned) return;
+  warned = true;
+  logError("KB_PlayerHandler: dropped a non-finite " + std::string(what) + " step (" + std::to_string(step) +
+           "); later ones are dropped silently");
 }
 
 int tokensFor(float kilometres) {
@@ -133,10 +150,12 @@ void KB_PlayerHandler::update() {
   speed = carController->speed;
 
   const Vector3 position = transform().position();
-  distance += (position - previousPosition).magnitude() / 1000;
+  addFinite(distance, (position - previousPosition).magnitude() / 1000, "distance");
   previousPosition = position;
 
-  if (speed >= static_cast<float>(minimumSpeedForGainScore())) score += carController->speed * (dt * kScorePerSpeedSecond);
+  if (speed >= static_cast<float>(minimumSpeedForGainScore())) {
+    addFinite(score, carController->speed * (dt * kScorePerSpeedSecond), "score");
+  }
 
   const auto highSpeed = static_cast<float>(minimumSpeedForHighSpeed());
   if (speed < highSpeed) {
@@ -317,7 +336,9 @@ void KB_PlayerHandler::payOut() {
   addToStored(keys::kCurrency, money);
   addToStored(keys::kExp, money);
   addToStored(keys::kToken, tokenForGame);
-  Prefs::setFloat(keys::kTotalDistance, Prefs::getFloat(keys::kTotalDistance) + distance);
+  float totalDistance = Prefs::getFloat(keys::kTotalDistance);
+  addFinite(totalDistance, distance, "distance");
+  Prefs::setFloat(keys::kTotalDistance, totalDistance);
   storeBestScore();
 }
 

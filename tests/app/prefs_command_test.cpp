@@ -38,7 +38,7 @@ TEST_F(PrefsCommandTest, SetThenListShowsKindsValuesAndDecodedForms) {
             "Currency\tint\t3500\n"
             "car(Clone)BodyColor\tstring\t\"AAAAgD8AAAAAAAAAAAAAgD8=\"\tcolour 1, 0, 0, 1\n"
             "car(Clone)NOS\tint\t1\tbool true\n"
-            "platecar(Clone)\tstring\t\"A\\x09B \\\"7\\\"\"\n"
+            "platecar(Clone)\tstring\t\"A\\u{9}B \\\"7\\\"\"\n"
             "timeAttacktime\tfloat\t0.1\n");
   EXPECT_EQ(run({"prefs", "get", "car(Clone)NOS"}).out, "car(Clone)NOS\tint\t1\tbool true\n");
 

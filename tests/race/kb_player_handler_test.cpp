@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "foundation/prefs_keys.h"
 #include "garage/car_models.h"
 #include "platform/framework/game_settings.h"
@@ -115,6 +118,33 @@ TEST(KB_PlayerHandler, CountsDistancePointsHighSpeedAndOncomingTimeOnlyAfterTheR
   drive(scene, 120, 0.5f);
   EXPECT_EQ(handler.opposideDirectionCurrent, 0);
   EXPECT_NEAR(handler.opposideDirectionTotal, 1.5f, 0.001f);
+}
+
+TEST(KB_PlayerHandler, NonFiniteStepsAreDroppedSoThePayoutStaysFinite) {
+  RaceScene scene;
+  scene.build();
+  scene.runSeconds(4.1f);  // released
+  KB_PlayerHandler& handler = scene.handler();
+  drive(scene, 120, 1);
+  const float distance = handler.distance, score = handler.score;
+  LogCapture log;
+  for (int frame = 0; frame < 5; ++frame) {  // the first step is infinite, the next ones NaN
+    scene.vehicle().speed = std::numeric_limits<float>::infinity();
+    scene.car().transform().setPosition({0, 1, std::numeric_limits<float>::infinity()});
+    scene.engine.step(kFrame);
+  }
+  EXPECT_EQ(handler.distance, distance);
+  EXPECT_EQ(handler.score, score);
+  EXPECT_TRUE(log.containsError("dropped a non-finite distance step"));
+  EXPECT_TRUE(log.containsError("dropped a non-finite score step"));
+
+  Prefs::setInt(keys::kCurrency, 100);
+  Prefs::setFloat(keys::kTotalDistance, std::numeric_limits<float>::max());
+  handler.highSpeedTotal = std::numeric_limits<float>::quiet_NaN();  // NaN would pay out as -2^31
+  handler.OnGameOver(0);
+  EXPECT_GE(handler.money, 0);
+  EXPECT_EQ(Prefs::getInt(keys::kCurrency), 100 + handler.money);
+  EXPECT_TRUE(std::isfinite(Prefs::getFloat(keys::kTotalDistance)));
 }
 
 TEST(KB_PlayerHandler, OncomingTimeNeedsATwoWayRoad) {

@@ -53,7 +53,8 @@ std::filesystem::path setAside(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::unique_ptr<SqliteSettingsStore> openInstallationSettings(const std::filesystem::path& dataDir) {
+std::unique_ptr<SqliteSettingsStore> openInstallationSettings(const std::filesystem::path& dataDir,
+                                                              SqliteSettingsStore::Access access) {
   const std::filesystem::path file = dataDir / kSettingsFileName;
   try {
     std::filesystem::create_directories(dataDir);
@@ -61,7 +62,7 @@ std::unique_ptr<SqliteSettingsStore> openInstallationSettings(const std::filesys
     throw SettingsError("cannot create the settings folder " + dataDir.string() + ": " + error.what());
   }
   try {
-    return SqliteSettingsStore::open(file);
+    return SqliteSettingsStore::open(file, access);
   } catch (const NotASettingsStore& error) {
     std::filesystem::path moved;
     try {
@@ -70,8 +71,14 @@ std::unique_ptr<SqliteSettingsStore> openInstallationSettings(const std::filesys
       throw SettingsError(std::string(error.what()) + "; could not move it aside: " + renameError.what());
     }
     logError(std::string(error.what()) + "; moved it to " + moved.string() + " and started fresh settings");
-    return SqliteSettingsStore::open(file);
+    return SqliteSettingsStore::open(file, access);
   }
+}
+
+WritableSettings openWritableInstallationSettings(const std::filesystem::path& dataDir) {
+  DataFolderLock lock(dataDir);
+  auto store = openInstallationSettings(dataDir, SqliteSettingsStore::Access::Write);
+  return WritableSettings{std::move(lock), std::move(store)};
 }
 
 }  // namespace nm

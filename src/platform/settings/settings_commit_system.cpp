@@ -1,7 +1,5 @@
 #include "platform/settings/settings_commit_system.h"
 
-#include <string>
-
 #include "platform/core/log.h"
 #include "platform/settings/prefs.h"
 
@@ -11,7 +9,15 @@ void SettingsCommitSystem::frameEnded(Engine&) {
   try {
     Prefs::commit();
   } catch (const SettingsError& error) {
-    logError(std::string("stored settings not committed: ") + error.what());
+    if (lastError_ != error.what()) {
+      lastError_ = error.what();
+      logError("stored settings not committed, retrying at each frame end: " + lastError_);
+    }
+    return;
+  }
+  if (!lastError_.empty()) {
+    lastError_.clear();
+    logInfo("stored settings committed again");
   }
 }
 

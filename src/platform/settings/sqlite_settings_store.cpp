@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
+#include <cstring>
 #include <limits>
+#include <system_error>
 
 #include "platform/core/log.h"
 #include "platform/settings/durable_file.h"
@@ -34,9 +37,24 @@ bool meansUnusableFile(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// SQLite's text, with the operating system's cause when there is one ("unable to open database file" or
+// "disk I/O error" alone does not say why). SQLite does not record the cause of a failed write, so the
+// caller may pass errno as it stood right after the failing call.
+std::string causeOf(sqlite3* db, int rc, int errnoAfter = 0) {
+  std::string cause = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  const int primary = rc & 0xff;
+  const bool fromTheSystem = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+                             primary == SQLITE_READONLY || primary == SQLITE_PERM;
+  int code = db && fromTheSystem ? sqlite3_system_errno(db) : 0;
+  if (code == 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL)) code = errnoAfter;
+  if (code != 0) {
+    cause += " (" + std::generic_category().message(code) + ")";
+  }
+  return cause;
+}
+
 [[noreturn]] void fail(sqlite3* db, int rc, const std::filesystem::path& path, std::string_view doing) {
-  std::string message = "settings store " + path.string() + ": " + std::string(doing) + ": " +
-                        (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  std::string message = "settings store " + path.string() + ": " + std::string(doing) + ": " + causeOf(db, rc);
   if (meansUnusableFile(rc)) throw NotASettingsStore(message);
   throw SettingsError(message);
 }
@@ -118,18 +136,42 @@ constexpr std::size_t kMaxTextBytes = 1'000'000'000;
 
 bool inRange(std::int64_t value, std::int64_t low, std::int64_t high) { return value >= low && value <= high; }
 
+// Refuses what SQLite would open badly or not at all: a folder, a FIFO (reading it would block), a device,
+// a symbolic link to nothing (SQLite would create the file where it points).
+void checkIsFileOrMissing(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto link = std::filesystem::symlink_status(path, error);
+  if (error || link.type() == std::filesystem::file_type::not_found) return;
+  const auto target = std::filesystem::status(path, error);
+  std::string_view why;
+  if (target.type() == std::filesystem::file_type::not_found) {
+    why = "a symbolic link to a missing file";
+  } else if (target.type() == std::filesystem::file_type::directory) {
+    why = "a folder, not a file";
+  } else if (target.type() != std::filesystem::file_type::regular) {
+    why = "not a regular file";
+  }
+  if (!why.empty()) throw SettingsError("settings store " + path.string() + ": " + std::string(why));
+}
+
 }  // namespace
 
 struct SqliteSettingsStore::Statements {
   Statement begin, commit, rollback, upsert, erase, eraseAll;
 };
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::filesystem::path& path) {
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::filesystem::path& path, Access access) {
+  checkIsFileOrMissing(path);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   DbHandle db(raw);
   if (rc != SQLITE_OK) fail(db.get(), rc, path, "opening");
   sqlite3_busy_timeout(db.get(), 5000);
+  // SQLite quietly opens a write-protected file for reading only; a writer would then fail every commit.
+  if (access == Access::Write && sqlite3_db_readonly(db.get(), "main") == 1) {
+    throw SettingsError("settings store " + path.string() + ": read-only (" +
+                        std::generic_category().message(EACCES) + ")");
+  }
 
   // The first statement reads the file header: a file that is not SQLite fails here.
   const bool empty = isEmptyDatabase(db.get(), path);
@@ -242,6 +284,12 @@ std::vector<SettingsEntry> SqliteSettingsStore::entries() const {
   return result;
 }
 
+void SqliteSettingsStore::abandonPendingWrites() {
+  for (Cache::value_type* node : dirty_) node->second.dirty = false;
+  dirty_.clear();
+  clearAll_ = false;
+}
+
 void SqliteSettingsStore::markDirty(Cache::value_type& node) {
   if (node.second.dirty) return;
   node.second.dirty = true;
@@ -270,8 +318,9 @@ void SqliteSettingsStore::commit() {
 void SqliteSettingsStore::writePending() {
   auto run = [this](sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
+    const int errnoAfter = errno;
     if (rc != SQLITE_DONE) {
-      std::string message = sqlite3_errmsg(db_);
+      std::string message = causeOf(db_, rc, errnoAfter);
       sqlite3_reset(statement);
       throw SettingsError("settings store " + path_.string() + ": committing: " + message);
     }

@@ -25,9 +25,14 @@ public:
 
 class SqliteSettingsStore final : public SettingsStore {
 public:
+  // Write refuses a store that could not be written; Read suits a process that never commits.
+  enum class Access { Read, Write };
+
   // Opens the store at path, creating an empty one when the file is missing or empty.
-  // Throws NotASettingsStore for an unusable file, SettingsError for anything else (busy, no access).
-  static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& path);
+  // Throws NotASettingsStore for an unusable file, SettingsError for anything else (a folder or other
+  // non-file at path, busy, no access, or write-protected when Write is asked for).
+  static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& path,
+                                                   Access access = Access::Write);
 
   ~SqliteSettingsStore() override;
   SqliteSettingsStore(const SqliteSettingsStore&) = delete;
@@ -40,6 +45,9 @@ public:
   std::vector<SettingsEntry> entries() const override;
   void commit() override;
   bool hasPendingWrites() const override { return clearAll_ || !dirty_.empty(); }
+  // For an owner that gives up on a failing store before destroying it: the pending writes are dropped
+  // (reads still see them), so destruction tries no commit.
+  void abandonPendingWrites();
 
 protected:
   const SettingsValue* find(std::string_view key) const override;

@@ -1,5 +1,7 @@
-// Load: 500 clients over real ENet on loopback joining rooms of two, streaming poses at 30 Hz and leaving
-// at random, for 60 s (NEARMISS_LOAD_SECONDS overrides). Prints rooms served and CPU used.
+// Load: 500 clients over real ENet on loopback for 60 s (NEARMISS_LOAD_SECONDS overrides). 450 honest ones
+// join rooms of two, stream poses at 30 Hz and leave at random; 50 hostile ones (10 %) either fill every
+// allowance (room and player properties, kept calls) in rooms of their own, or hold unfinished large
+// messages. Prints honest joins and meetings per second, what the service held, peak RSS and CPU used.
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -15,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "fragment_holder.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/net_client.h"
 #include "platform/net/server/enet_server.h"
@@ -25,8 +28,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kClients = 500;
+constexpr int kClients = 450;       // honest
+constexpr int kFillers = 25;        // hostile: fill their allowances
+constexpr int kHolders = 25;        // hostile: hold fragments
 constexpr int kRate = 30;
+constexpr std::size_t kBudget = 16 * 1024 * 1024;  // small, so that the hostile share exceeds it
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -47,7 +53,11 @@ struct Totals {
   long posesHeard = 0;
   long roomsOverfull = 0;
   long joins = 0;
+  long meetings = 0;       // joins into a room whose other player is honest too: one per honest pair
+  long honestDropped = 0;  // disconnections an honest client did not ask for
 };
+
+bool isHonest(const std::string& nickName) { return nickName.starts_with("c"); }
 
 class LoadClient final : public NetCallbacks {
 public:
@@ -75,6 +85,7 @@ public:
       leaving_ = true;
       // Mostly a clean leave; now and then the phone just goes away.
       if (std::uniform_int_distribution<int>(0, 9)(random_) == 0) {
+        quitting_ = true;
         client_.disconnect();
       } else {
         client_.leaveRoom(false);
@@ -85,6 +96,7 @@ public:
   }
 
   void finish() {
+    finishing_ = true;
     if (client_.inRoom()) client_.leaveRoom(false);
   }
 
@@ -93,7 +105,8 @@ public:
 
   void onConnectedToService() override { connecting_ = false; }
   void onDisconnected(std::string_view) override {
-    connecting_ = searching_ = leaving_ = false;
+    if (!quitting_ && !finishing_) ++totals_.honestDropped;
+    connecting_ = searching_ = leaving_ = quitting_ = false;
     nextAction_ = now_ + pause();
   }
   void onJoinRandomFailed(std::int32_t, std::string_view) override {
@@ -111,6 +124,9 @@ public:
     leaveAt_ = now_ + std::chrono::milliseconds(std::uniform_int_distribution<int>(1000, 8000)(random_));
     client_.createObject("Car", {}, {0, 0, 0, 1});
     checkSize();
+    for (const NetPlayer& p : client_.playerList()) {
+      if (!p.isLocal && isHonest(p.nickName)) ++totals_.meetings;
+    }
   }
   void onPlayerEnteredRoom(const NetPlayer&) override { checkSize(); }
   void onObjectCreated(const CreatedObject& object) override {
@@ -148,11 +164,73 @@ private:
   Totals& totals_;
   NetClient client_;
   std::map<std::int32_t, std::unique_ptr<NetView>> views_;
-  bool connecting_ = false, searching_ = false, leaving_ = false;
+  bool connecting_ = false, searching_ = false, leaving_ = false, quitting_ = false, finishing_ = false;
   Clock::time_point now_ = Clock::now(), nextAction_ = Clock::now(), leaveAt_ = Clock::time_point::max();
   std::string roomName_;
   int created_ = 0;
   std::uint32_t sent_ = 0;
+};
+
+// Hostile: creates a room of its own holding as much as the service allows (room and player properties,
+// kept calls) and sits in it; when dropped, it comes back and does it again.
+class Filler final : public NetCallbacks {
+public:
+  Filler(int index, ConnectionSettings settings) : index_(index), settings_(std::move(settings)),
+                                                   client_(std::make_unique<EnetTransport>()), lobby_(1) {
+    client_.addCallbackTarget(*this);
+    client_.setNickName("h" + std::to_string(index));
+    client_.attachView(lobby_);
+  }
+  ~Filler() override { client_.removeCallbackTarget(*this); }
+
+  void step(Clock::time_point now) {
+    if (!client_.isConnected() && !connecting_) connecting_ = client_.connect(settings_, "v1");
+    client_.service(now);
+  }
+
+  void onConnectedToService() override {
+    connecting_ = false;
+    client_.setLocalPlayerCustomProperties({{"PlayerTexture", Bytes(90 * 1024, 1)}});
+    client_.createRoom("hostile-" + std::to_string(index_) + "-" + std::to_string(++rooms_),
+                       RoomOptions{2, true, true, {{"Pad", Bytes(60 * 1024, 2)}}});
+  }
+  void onJoinedRoom() override {
+    // Kept calls until the service refuses them.
+    for (int i = 0; i < 64; ++i) lobby_.rpc("Pad", RpcTarget::OthersKept, {NetValue(Bytes(8 * 1024, 3))});
+  }
+  void onDisconnected(std::string_view) override { connecting_ = false; }
+
+private:
+  int index_;
+  ConnectionSettings settings_;
+  NetClient client_;
+  NetView lobby_;
+  bool connecting_ = false;
+  int rooms_ = 0;
+};
+
+// Hostile: a raw peer that holds a nearly largest message half sent, and starts again every few seconds.
+class Holder {
+public:
+  explicit Holder(std::uint16_t port) : port_(port) {}
+
+  void step(Clock::time_point now) {
+    if (!peer_ || now >= renewAt_) {
+      peer_ = std::make_unique<testing::FragmentHolder>(port_);
+      holding_ = false;
+      renewAt_ = now + 4s;
+    }
+    if (!holding_ && peer_->connect()) {
+      peer_->holdFragments(kLargestMessageBytes - 64 * 1024);
+      holding_ = true;
+    }
+  }
+
+private:
+  std::uint16_t port_;
+  std::unique_ptr<testing::FragmentHolder> peer_;
+  bool holding_ = false;
+  Clock::time_point renewAt_;
 };
 
 // Pairs in which each side sees the other in a room of the same name, or not: a mismatch is a fault only
@@ -162,7 +240,7 @@ std::set<std::string> mismatches(const std::vector<std::unique_ptr<LoadClient>>&
   for (const auto& c : clients) {
     if (!c->client().inRoom() || c->client().playerList().size() != 2) continue;
     for (const NetPlayer& p : c->client().playerList()) {
-      if (p.isLocal) continue;
+      if (p.isLocal || !isHonest(p.nickName)) continue;
       const int other = std::atoi(p.nickName.c_str() + 1);
       const auto& o = clients.at(static_cast<std::size_t>(other));
       const bool same = o->client().inRoom() && o->roomName() == c->roomName() &&
@@ -173,16 +251,18 @@ std::set<std::string> mismatches(const std::vector<std::unique_ptr<LoadClient>>&
   return result;
 }
 
-TEST(NetLoad, FiveHundredClientsMatchStreamAndLeave) {
+TEST(NetLoad, HonestClientsKeepMeetingWhileATenthAreHostile) {
   const char* override = std::getenv("NEARMISS_LOAD_SECONDS");
   const double runSeconds = override ? std::atof(override) : 60.0;
 
   ServerConfig config;
   config.bindAddress = "127.0.0.1";
   config.port = 0;
-  config.limits.peersPerAddress = kClients + 50;
-  config.limits.maxPeers = kClients + 50;
+  constexpr int kAll = kClients + kFillers + kHolders;
+  config.limits.peersPerAddress = kAll + 100;
+  config.limits.maxPeers = kAll + 100;
   config.limits.peerTimeoutMs = 3000;
+  config.limits.memoryBudgetBytes = kBudget;
   EnetServer server;
   std::string error;
   ASSERT_TRUE(server.start(config, error)) << error;
@@ -200,6 +280,10 @@ TEST(NetLoad, FiveHundredClientsMatchStreamAndLeave) {
   Totals totals;
   std::vector<std::unique_ptr<LoadClient>> clients;
   for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<LoadClient>(i, settings, random, totals));
+  std::vector<std::unique_ptr<Filler>> fillers;
+  for (int i = 0; i < kFillers; ++i) fillers.push_back(std::make_unique<Filler>(i, settings));
+  std::vector<Holder> holders;
+  for (int i = 0; i < kHolders; ++i) holders.emplace_back(server.port());
 
   const auto start = Clock::now();
   const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(runSeconds));
@@ -211,6 +295,8 @@ TEST(NetLoad, FiveHundredClientsMatchStreamAndLeave) {
   while (Clock::now() < end) {
     const auto now = Clock::now();
     for (auto& c : clients) c->step(now);
+    for (auto& f : fillers) f->step(now);
+    for (auto& h : holders) h.step(now);
     ++ticks;
     if (now >= nextSample) {
       nextSample += 1s;
@@ -227,6 +313,8 @@ TEST(NetLoad, FiveHundredClientsMatchStreamAndLeave) {
     if (nextTick > Clock::now()) std::this_thread::sleep_until(nextTick);
   }
   const double elapsed = seconds(Clock::now() - start);
+  fillers.clear();
+  holders.clear();
 
   // Everyone leaves, then goes away.
   for (auto& c : clients) c->finish();
@@ -248,8 +336,24 @@ TEST(NetLoad, FiveHundredClientsMatchStreamAndLeave) {
   EXPECT_GT(stats.roomsCreated, 100u);
   EXPECT_GT(totals.posesHeard, 0);
   EXPECT_EQ(stats.malformed, 0u);
+  EXPECT_EQ(totals.honestDropped, 0);
+  EXPECT_GT(totals.meetings, 0);
+  EXPECT_GT(stats.budgetDropped, 0u) << "the hostile share never exceeded the budget";
+  // Between two checks the holders can add at most one message each.
+  EXPECT_LE(stats.peakHeldBytes, kBudget + kHolders * kLargestMessageBytes);
 
-  std::printf("load: %d clients for %.1f s at %.1f client ticks/s\n", kClients, elapsed, ticks / elapsed);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("load: %d honest and %d hostile clients (%d filling allowances, %d holding fragments) for %.1f s "
+              "at %.1f client ticks/s\n",
+              kClients, kFillers + kHolders, kFillers, kHolders, elapsed, ticks / elapsed);
+  std::printf("load: honest joins %.1f/s, honest meetings %.1f/s, honest clients dropped %ld\n",
+              totals.joins / elapsed, totals.meetings / elapsed, totals.honestDropped);
+  std::printf("load: service held at most %.1f MiB (budget %.1f MiB); %llu peers dropped over their share, "
+              "%llu malformed; peak RSS of the whole test %.1f MiB\n",
+              static_cast<double>(stats.peakHeldBytes) / (1 << 20), static_cast<double>(kBudget) / (1 << 20),
+              static_cast<unsigned long long>(stats.budgetDropped), static_cast<unsigned long long>(stats.malformed),
+              static_cast<double>(usage.ru_maxrss) / 1024);
   std::printf("load: rooms served %llu, joins %ld, pose records relayed %llu, poses heard %ld\n",
               static_cast<unsigned long long>(stats.roomsCreated), totals.joins,
               static_cast<unsigned long long>(stats.recordsRelayed), totals.posesHeard);

@@ -156,5 +156,91 @@ TEST_F(RoomServiceTest, SceneViewStreamsComeOnlyFromTheMaster) {
   EXPECT_EQ(service_.stats().recordsDropped, 1u);
 }
 
+TEST_F(RoomServiceTest, GreetedPeersOutsideARoomTooLongAreDropped) {
+  greeted(1);  // never joins
+  greeted(2);
+  greeted(3);
+  sendFrom(2, CreateRoomMsg{"a", RoomOptions{3, true, true, {}}, {}});
+  sendFrom(3, JoinRandomMsg{});
+  service_.tick(50'000);
+  sendFrom(3, LeaveRoomMsg{});
+  service_.tick(59'999);
+  EXPECT_TRUE(out_.disconnected.empty());
+  service_.tick(60'000);
+  EXPECT_EQ(out_.disconnected, std::vector<PeerId>{1});
+  sendFrom(3, JoinRandomMsg{});  // back in a room before its limit: kept
+  service_.tick(200'000);
+  EXPECT_EQ(out_.disconnected, std::vector<PeerId>{1});
+  sendFrom(3, LeaveRoomMsg{});
+  service_.tick(259'999);
+  EXPECT_EQ(out_.disconnected.size(), 1u);
+  service_.tick(260'000);
+  EXPECT_EQ(out_.disconnected, (std::vector<PeerId>{1, 3}));
+  EXPECT_EQ(service_.stats().idleDropped, 2u);
+  EXPECT_EQ(service_.findRoom("a")->playerCount, 1);
+}
+
+TEST(RoomServiceJoinRandom, SpreadsJoinersOverEveryJoinableRoom) {
+  LogCapture log;
+  RecordingOutput out;
+  RoomService service(ServerLimits{}, out, 42);
+  constexpr int kRooms = 10, kJoiners = 400;
+  for (PeerId id = 1; id <= kRooms; ++id) {
+    service.peerConnected(id, 0);
+    service.received(id, Channel::Reliable, encode(ClientMessage(HelloMsg{"v1", "host"})));
+    const CreateRoomMsg create{"room" + std::to_string(id), RoomOptions{2, true, true, {}}, {}};
+    service.received(id, Channel::Reliable, encode(ClientMessage(create)));
+  }
+  std::map<std::string, int> landed;
+  const PeerId joiner = 1000;
+  service.peerConnected(joiner, 0);
+  service.received(joiner, Channel::Reliable, encode(ClientMessage(HelloMsg{"v1", "joiner"})));
+  for (int i = 0; i < kJoiners; ++i) {
+    service.received(joiner, Channel::Reliable, encode(ClientMessage(JoinRandomMsg{})));
+    service.received(joiner, Channel::Reliable, encode(ClientMessage(LeaveRoomMsg{})));
+  }
+  for (const RoomJoinedMsg& joined : out.all<RoomJoinedMsg>(joiner)) ++landed[joined.name];
+  ASSERT_EQ(landed.size(), static_cast<std::size_t>(kRooms));
+  for (const auto& [room, count] : landed) {
+    EXPECT_GT(count, kJoiners / kRooms / 2) << room;
+    EXPECT_LT(count, kJoiners / kRooms * 2) << room;
+  }
+}
+
+TEST(RoomServiceBudget, OverTheBudgetTheHeaviestPeersGoUntilItIsMet) {
+  LogCapture log;
+  RecordingOutput out;
+  ServerLimits limits;
+  limits.memoryBudgetBytes = 300 * 1024;
+  limits.maxKeptBytesPerPeer = 1024;
+  RoomService service(limits, out, 1);
+  auto send = [&](PeerId id, const ClientMessage& message) {
+    service.received(id, Channel::Reliable, encode(message));
+  };
+  const Bytes picture(60 * 1024, 7);
+  constexpr PeerId kHeavy = 8, kLight = 4;
+  for (PeerId id = 1; id <= kHeavy + kLight; ++id) {
+    service.peerConnected(id, 0);
+    send(id, HelloMsg{"v1", "p"});
+    send(id, CreateRoomMsg{"", RoomOptions{2, true, true, {}}, {}});
+    if (id <= kHeavy) send(id, SetPlayerPropertiesMsg{1, {{"PlayerTexture", picture}}});
+  }
+  ASSERT_GT(service.heldBytes(), limits.memoryBudgetBytes);
+  service.tick(1);
+  EXPECT_LE(service.heldBytes(), limits.memoryBudgetBytes);
+  EXPECT_EQ(service.stats().budgetDropped, out.disconnected.size());
+  EXPECT_EQ(out.disconnected.size(), 4u);
+  for (PeerId dropped : out.disconnected) EXPECT_LE(dropped, kHeavy);
+  EXPECT_TRUE(log.contains("over its share"));
+
+  // Kept calls count against their sender's own allowance too.
+  const PeerId light = kHeavy + 1;
+  const std::vector<NetValue> args = {NetValue(std::string(600, 'x'))};
+  send(light, RpcMsg{1, "Kept", RpcTarget::AllKept, args});
+  send(light, RpcMsg{1, "Kept", RpcTarget::AllKept, args});
+  ASSERT_EQ(out.all<OperationFailedMsg>(light).size(), 1u);
+  EXPECT_EQ(out.all<OperationFailedMsg>(light)[0].code, static_cast<std::int32_t>(ErrorCode::KeptLimit));
+}
+
 }  // namespace
 }  // namespace nm::net

@@ -39,5 +39,52 @@ TEST(SettingsCommitSystem, CommitsTheInstalledStoreAtTheEndOfAFrame) {
   EXPECT_FALSE(prefs.store().hasPendingWrites());
 }
 
+// Commits fail with whatever text `failure` holds; an empty text lets them succeed.
+class FailingStore final : public SettingsStore {
+public:
+  void deleteKey(std::string_view) override {}
+  void deleteAll() override {}
+  std::vector<SettingsEntry> entries() const override { return {}; }
+  void commit() override {
+    if (!failure.empty()) throw SettingsError(failure);
+    pending_ = false;
+  }
+  bool hasPendingWrites() const override { return pending_; }
+
+  std::string failure;
+
+protected:
+  const SettingsValue* find(std::string_view) const override { return nullptr; }
+  void put(std::string_view, SettingsValue) override { pending_ = true; }
+
+private:
+  bool pending_ = false;
+};
+
+TEST(SettingsCommitSystem, AFailingCommitIsRetriedEveryFrameAndLoggedOncePerDistinctError) {
+  LogCapture log;
+  FailingStore store;
+  Prefs::install(&store);
+  Engine engine;
+  SettingsCommitSystem system;
+  Prefs::setInt("Currency", 1);
+  store.failure = "disk full";
+  for (int frame = 0; frame < 100; ++frame) system.frameEnded(engine);
+  store.failure = "read-only";
+  for (int frame = 0; frame < 100; ++frame) system.frameEnded(engine);
+  EXPECT_TRUE(store.hasPendingWrites());
+  store.failure.clear();
+  system.frameEnded(engine);
+  system.frameEnded(engine);
+  Prefs::install(nullptr);
+
+  std::vector<std::string> lines;
+  for (const LogEntry& entry : log.entries()) lines.push_back(entry.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"stored settings not committed, retrying at each frame end: disk full",
+                                             "stored settings not committed, retrying at each frame end: read-only",
+                                             "stored settings committed again"}));
+  EXPECT_FALSE(store.hasPendingWrites());
+}
+
 }  // namespace
 }  // namespace nm

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <bit>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include "platform/settings/forked_child.h"
 #include "platform/settings/temp_dir.h"
 
 namespace nm {
@@ -75,16 +81,97 @@ TEST(SqliteSettingsStore, ACommitWithoutWritesTouchesNothing) {
   EXPECT_FALSE(store->hasPendingWrites());
 }
 
-TEST(SqliteSettingsStore, AnUnopenablePathIsAnErrorNotABrokenStore) {
+TEST(SqliteSettingsStore, WhatIsNotAFileIsAnErrorNamingItNotABrokenStore) {
   TempDir dir;
-  std::filesystem::create_directory(dir / "settings.db");
-  try {
-    SqliteSettingsStore::open(dir / "settings.db");
-    FAIL() << "opened a folder";
-  } catch (const NotASettingsStore&) {
-    FAIL() << "a folder must not be taken for a broken store";
-  } catch (const SettingsError&) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* cause;
+  };
+  const std::vector<Case> cases = {
+      {"folder", [](const auto& p) { std::filesystem::create_directory(p); }, "a folder, not a file"},
+      {"fifo", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+      {"dangling", [&](const auto& p) { std::filesystem::create_symlink(dir / "nowhere", p); },
+       "a symbolic link to a missing file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / c.name;
+    c.make(path);
+    try {
+      SqliteSettingsStore::open(path);
+      ADD_FAILURE() << "opened";
+    } catch (const NotASettingsStore&) {
+      ADD_FAILURE() << "taken for a broken store, which would be moved aside";
+    } catch (const SettingsError& error) {
+      EXPECT_EQ(std::string(error.what()), "settings store " + path.string() + ": " + c.cause);
+    }
   }
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+}
+
+// Root writes through any mode bits, so the child becomes an ordinary user first.
+std::string asOrdinaryUser(const std::filesystem::path& dir) {
+  if (geteuid() != 0) return {};
+  constexpr uid_t kNobody = 65534;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (chown(entry.path().c_str(), kNobody, kNobody) != 0) return "chown failed";
+  }
+  if (chown(dir.c_str(), kNobody, kNobody) != 0) return "chown failed";
+  if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return "could not drop root";
+  return {};
+}
+
+TEST(SqliteSettingsStore, AWriteProtectedStoreIsRefusedToAWriterAndReadByAReader) {
+  TempDir dir;
+  const auto path = dir / "settings.db";
+  SqliteSettingsStore::open(path)->setInt("Currency", 7);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  const std::string failure = testing::inForkedChild([&]() -> std::string {
+    if (std::string why = asOrdinaryUser(dir.path()); !why.empty()) return why;
+    try {
+      SqliteSettingsStore::open(path, SqliteSettingsStore::Access::Write);
+      return "a write-protected store was opened for writing";
+    } catch (const SettingsError& error) {
+      if (std::string(error.what()).find(path.string() + ": read-only") == std::string::npos) return error.what();
+    }
+    if (SqliteSettingsStore::open(path, SqliteSettingsStore::Access::Read)->getInt("Currency") != 7) {
+      return "the reader did not see the stored value";
+    }
+    return {};
+  });
+  EXPECT_EQ(failure, "");
+}
+
+TEST(SqliteSettingsStore, ACommitPastTheFileSizeLimitFailsKeepsItsWritesAndSucceedsLater) {
+  TempDir dir;
+  const auto path = dir / "settings.db";
+  SqliteSettingsStore::open(path)->setInt("Currency", 1);
+  const std::string failure = testing::inForkedChild([&]() -> std::string {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit original{};
+    getrlimit(RLIMIT_FSIZE, &original);
+    auto store = SqliteSettingsStore::open(path);
+    rlimit small = original;
+    small.rlim_cur = 40 * 1024;  // room for the shared-memory index, not for this commit
+    setrlimit(RLIMIT_FSIZE, &small);
+    store->setString("big", std::string(64 * 1024, 'x'));
+    store->setInt("Currency", 2);
+    try {
+      store->commit();
+      return "committed past the limit";
+    } catch (const SettingsError& error) {
+      if (std::string(error.what()).find(path.string()) == std::string::npos) return error.what();
+    }
+    if (!store->hasPendingWrites() || store->getInt("Currency") != 2) return "the writes were not kept";
+    setrlimit(RLIMIT_FSIZE, &original);
+    store->commit();
+    store.reset();
+    if (SqliteSettingsStore::open(path)->getInt("Currency") != 2) return "the retried commit was not stored";
+    return {};
+  });
+  EXPECT_EQ(failure, "");
 }
 
 }  // namespace

@@ -116,6 +116,34 @@ void EnetServer::sendToMany(std::span<const PeerId> peers, Channel channel, std:
   if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
+void EnetServer::reset(PeerId peer) {
+  auto it = peers_.find(peer);
+  if (it == peers_.end()) return;
+  it->second->data = nullptr;
+  enet_peer_disconnect_now(it->second, 0);
+  peers_.erase(it);
+}
+
+std::size_t EnetServer::heldBytes(PeerId peer) const {
+  ENetPeer* target = find(peer);
+  if (!target) return 0;
+  // ENet's own waiting count leaves out a message in reassembly, whose whole buffer is allocated at its
+  // first fragment; the incoming queues hold every such buffer.
+  std::size_t held = 0;
+  auto add = [&held](ENetList& commands) {
+    for (ENetListIterator it = enet_list_begin(&commands); it != enet_list_end(&commands); it = enet_list_next(it)) {
+      const auto* command = reinterpret_cast<const ENetIncomingCommand*>(it);
+      if (command->packet) held += command->packet->dataLength;
+    }
+  };
+  for (std::size_t i = 0; i < target->channelCount; ++i) {
+    add(target->channels[i].incomingReliableCommands);
+    add(target->channels[i].incomingUnreliableCommands);
+  }
+  add(target->dispatchedCommands);
+  return held;
+}
+
 void EnetServer::disconnect(PeerId peer) {
   auto it = peers_.find(peer);
   if (it == peers_.end()) return;

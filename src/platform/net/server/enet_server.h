@@ -44,6 +44,8 @@ public:
   void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override;
   void sendToMany(std::span<const PeerId> peers, Channel channel, std::span<const std::uint8_t> bytes) override;
   void disconnect(PeerId peer) override;
+  void reset(PeerId peer) override;
+  std::size_t heldBytes(PeerId peer) const override;
 
 private:
   ENetPeer* find(PeerId peer) const;

@@ -10,20 +10,25 @@ namespace {
 
 std::size_t encodedSize(const PropertyTable& table) { return encodeValue(NetValue(table)).size(); }
 
-// Applies `changes` to a copy of `target`; the copy is kept only if it stays within `maxBytes`.
-bool mergeWithin(PropertyTable& target, const PropertyTable& changes, std::size_t maxBytes) {
+// Applies `changes` to a copy of `target`; the copy is kept only if it stays within `maxBytes`, and
+// `bytes` then holds its encoded size.
+bool mergeWithin(PropertyTable& target, const PropertyTable& changes, std::size_t maxBytes, std::size_t& bytes) {
   PropertyTable merged = target;
   mergeProperties(merged, changes);
-  if (encodedSize(merged) > maxBytes) return false;
+  const std::size_t size = encodedSize(merged);
+  if (size > maxBytes) return false;
   target = std::move(merged);
+  bytes = size;
   return true;
 }
 
 }  // namespace
 
-RoomService::RoomService(ServerLimits limits, ServerOutput& output) : limits_(std::move(limits)), output_(output) {}
+RoomService::RoomService(ServerLimits limits, ServerOutput& output, std::uint32_t seed)
+    : limits_(std::move(limits)), output_(output), random_(seed) {}
 
 void RoomService::peerConnected(PeerId peer, std::uint64_t nowMs) {
+  now_ = std::max(now_, nowMs);
   peers_[peer] = Peer{};
   awaitingHello_.emplace_back(nowMs, peer);
 }
@@ -36,11 +41,68 @@ void RoomService::peerDisconnected(PeerId id) {
 }
 
 void RoomService::tick(std::uint64_t nowMs) {
+  now_ = std::max(now_, nowMs);
   while (!awaitingHello_.empty() && nowMs - awaitingHello_.front().first >= limits_.helloTimeoutMs) {
     const PeerId id = awaitingHello_.front().second;
     awaitingHello_.pop_front();
     auto it = peers_.find(id);
-    if (it != peers_.end() && !it->second.greeted) drop(id, "no Hello in time");
+    // At once: such a peer may be holding unfinished messages rather than saying anything.
+    if (it != peers_.end() && !it->second.greeted) drop(id, "no Hello in time", true);
+  }
+  dropIdle();
+  enforceBudget();
+}
+
+void RoomService::markOutside(PeerId id, Peer& peer) {
+  peer.outsideSince = now_;
+  outsideRooms_.emplace_back(now_, id);
+}
+
+void RoomService::dropIdle() {
+  while (!outsideRooms_.empty() && now_ - outsideRooms_.front().first >= limits_.idleTimeoutMs) {
+    const auto [since, id] = outsideRooms_.front();
+    outsideRooms_.pop_front();
+    auto it = peers_.find(id);
+    if (it == peers_.end() || it->second.room != kNoRoom || it->second.outsideSince != since) continue;
+    ++stats_.idleDropped;
+    drop(id, "outside a room for " + std::to_string(limits_.idleTimeoutMs / 1000) + " s");
+  }
+}
+
+std::size_t RoomService::heldBy(PeerId id, const Peer& peer) const {
+  std::size_t held = output_.heldBytes(id) + peer.propertyBytes + peer.keptBytes;
+  if (peer.room != kNoRoom && rooms_[peer.room].masterPlayer == peer.number) held += rooms_[peer.room].propertyBytes;
+  return held;
+}
+
+std::size_t RoomService::heldBytes() const {
+  std::size_t total = 0;
+  for (const auto& [id, peer] : peers_) total += heldBy(id, peer);
+  return total;
+}
+
+void RoomService::enforceBudget() {
+  std::vector<std::pair<std::size_t, PeerId>>& held = heldScratch_;
+  held.clear();
+  std::size_t total = 0;
+  for (const auto& [id, peer] : peers_) {
+    const std::size_t bytes = heldBy(id, peer);
+    total += bytes;
+    if (bytes > 0) held.emplace_back(bytes, id);
+  }
+  stats_.peakHeldBytes = std::max(stats_.peakHeldBytes, total);
+  const std::size_t cap = maxHeldBytesPerPeer(limits_);
+  const std::size_t heaviest = held.empty() ? 0 : std::max_element(held.begin(), held.end())->first;
+  if (total <= limits_.memoryBudgetBytes && heaviest <= cap) return;
+  const std::size_t share = std::min(cap, limits_.memoryBudgetBytes / peers_.size());
+  std::sort(held.begin(), held.end(), std::greater<>());
+  for (const auto& [bytes, id] : held) {
+    if (bytes <= share || (total <= limits_.memoryBudgetBytes && bytes <= cap)) break;
+    ++stats_.budgetDropped;
+    drop(id, "holds " + std::to_string(bytes) + " bytes, over its share of " + std::to_string(share) +
+                 " bytes of the memory budget",
+         true);
+    total -= bytes;
   }
 }
 
@@ -119,6 +181,7 @@ void RoomService::onHello(PeerId id, Peer& peer, const HelloMsg& message) {
   }
   peer.greeted = true;
   peer.nickName = message.nickName;
+  markOutside(id, peer);
   sendTo(id, WelcomeMsg{});
 }
 
@@ -128,7 +191,9 @@ void RoomService::onJoinRandom(PeerId id, Peer& peer, JoinRandomMsg& message) {
   if (encodedSize(message.playerProperties) > limits_.maxPlayerPropertyBytes) {
     return fail(id, Operation::JoinRandom, ErrorCode::InvalidArgument, "player properties too large");
   }
-  enterRoom(id, peer, joinable_.front(), std::move(message.playerProperties), false);
+  // Uniform, so that stale or hostile rooms cannot hold the front of the list against honest players.
+  const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, joinable_.size() - 1)(random_);
+  enterRoom(id, peer, joinable_[pick], std::move(message.playerProperties), false);
 }
 
 void RoomService::onCreateRoom(PeerId id, Peer& peer, CreateRoomMsg& message) {
@@ -151,7 +216,9 @@ void RoomService::onCreateRoom(PeerId id, Peer& peer, CreateRoomMsg& message) {
   if (message.options.maxPlayers == 0 || message.options.maxPlayers > limits_.maxPlayersPerRoom) {
     message.options.maxPlayers = limits_.maxPlayersPerRoom;
   }
+  const std::size_t roomPropertyBytes = encodedSize(message.options.customRoomProperties);
   const std::uint32_t index = allocateRoom(std::move(message.name), std::move(message.options));
+  rooms_[index].propertyBytes = roomPropertyBytes;
   enterRoom(id, peer, index, std::move(message.playerProperties), true);
 }
 
@@ -161,7 +228,7 @@ void RoomService::onSetPlayerProperties(Peer& peer, PeerId id, const SetPlayerPr
   if (message.playerNumber != peer.number) {
     return fail(id, op, ErrorCode::NotAllowed, "a player sets only its own properties");
   }
-  if (!mergeWithin(peer.properties, message.changes, limits_.maxPlayerPropertyBytes)) {
+  if (!mergeWithin(peer.properties, message.changes, limits_.maxPlayerPropertyBytes, peer.propertyBytes)) {
     return fail(id, op, ErrorCode::InvalidArgument, "player properties too large");
   }
   sendToRoom(rooms_[peer.room], encode(ServerMessage(PlayerPropertiesMsg{peer.number, message.changes})));
@@ -171,7 +238,8 @@ void RoomService::onSetRoomProperties(Peer& peer, PeerId id, const SetRoomProper
   const auto op = Operation::SetRoomProperties;
   if (peer.room == kNoRoom) return fail(id, op, ErrorCode::NotInRoom, "not in a room");
   Room& room = rooms_[peer.room];
-  if (!mergeWithin(room.options.customRoomProperties, message.changes, limits_.maxRoomPropertyBytes)) {
+  if (!mergeWithin(room.options.customRoomProperties, message.changes, limits_.maxRoomPropertyBytes,
+                   room.propertyBytes)) {
     return fail(id, op, ErrorCode::InvalidArgument, "room properties too large");
   }
   sendToRoom(room, encode(ServerMessage(RoomPropertiesMsg{message.changes})));
@@ -190,7 +258,7 @@ void RoomService::onRpc(PeerId id, Peer& peer, RpcMsg& message) {
                                                 std::move(message.args)}));
   const bool toSender = message.target == RpcTarget::All || message.target == RpcTarget::AllKept;
   const bool kept = message.target == RpcTarget::AllKept || message.target == RpcTarget::OthersKept;
-  if (kept && !keep(room, peer.number, bytes)) {
+  if (kept && !keep(room, peer, bytes)) {
     return fail(id, Operation::Rpc, ErrorCode::KeptLimit, "the room keeps no more messages");
   }
   sendToRoom(room, bytes, toSender ? UINT32_MAX : id);
@@ -205,7 +273,7 @@ void RoomService::onCreateObject(PeerId id, Peer& peer, CreateObjectMsg& message
   const std::int32_t viewId = room.nextViewId;
   auto bytes = encode(ServerMessage(
       ObjectCreatedMsg{peer.number, viewId, std::move(message.prefab), message.position, message.rotation}));
-  if (!keep(room, peer.number, bytes)) {
+  if (!keep(room, peer, bytes)) {
     return fail(id, Operation::Create, ErrorCode::KeptLimit, "the room keeps no more messages");
   }
   ++room.nextViewId;
@@ -252,6 +320,7 @@ void RoomService::enterRoom(PeerId id, Peer& peer, std::uint32_t roomIndex, Prop
   peer.room = roomIndex;
   peer.number = room.nextPlayerNumber++;
   peer.properties = std::move(properties);
+  peer.propertyBytes = encodedSize(peer.properties);
   if (created) room.masterPlayer = peer.number;
   room.members.emplace_back(peer.number, id);
   room.memberPeers.push_back(id);
@@ -276,6 +345,9 @@ void RoomService::leaveRoom(PeerId id, Peer& peer, bool becameInactive) {
   peer.room = kNoRoom;
   peer.number = 0;
   peer.properties.clear();
+  peer.propertyBytes = 0;
+  peer.keptBytes = 0;  // its kept calls go with it below
+  markOutside(id, peer);
 
   auto member = std::find_if(room.members.begin(), room.members.end(), [&](const auto& m) { return m.second == id; });
   room.memberPeers.erase(room.memberPeers.begin() + (member - room.members.begin()));
@@ -353,13 +425,15 @@ void RoomService::updateJoinable(std::uint32_t roomIndex) {
   }
 }
 
-bool RoomService::keep(Room& room, std::int32_t senderPlayer, std::vector<std::uint8_t> bytes) {
+bool RoomService::keep(Room& room, Peer& sender, std::vector<std::uint8_t> bytes) {
   if (room.kept.size() >= limits_.maxKeptMessagesPerRoom ||
-      room.keptBytes + bytes.size() > limits_.maxKeptBytesPerRoom) {
+      room.keptBytes + bytes.size() > limits_.maxKeptBytesPerRoom ||
+      sender.keptBytes + bytes.size() > limits_.maxKeptBytesPerPeer) {
     return false;
   }
   room.keptBytes += bytes.size();
-  room.kept.push_back(Kept{senderPlayer, std::move(bytes)});
+  sender.keptBytes += bytes.size();
+  room.kept.push_back(Kept{sender.number, std::move(bytes)});
   return true;
 }
 
@@ -380,10 +454,14 @@ void RoomService::fail(PeerId id, Operation operation, ErrorCode code, std::stri
   sendTo(id, OperationFailedMsg{operation, static_cast<std::int32_t>(code), std::move(message)});
 }
 
-void RoomService::drop(PeerId id, std::string_view why) {
+void RoomService::drop(PeerId id, std::string_view why, bool atOnce) {
   logWarning("room service: disconnecting peer " + std::to_string(id) + ": " + std::string(why));
   peerDisconnected(id);
-  output_.disconnect(id);
+  if (atOnce) {
+    output_.reset(id);
+  } else {
+    output_.disconnect(id);
+  }
 }
 
 std::optional<RoomSummary> RoomService::findRoom(std::string_view name) const {

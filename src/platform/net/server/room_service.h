@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ public:
   }
   // Ends the connection once what was sent to the peer has gone. The service has already forgotten it.
   virtual void disconnect(PeerId peer) = 0;
+  // Ends the connection at once, freeing what the transport holds for the peer: for a peer that holds too
+  // much to wait for its queue to drain. The service has already forgotten it.
+  virtual void reset(PeerId peer) { disconnect(peer); }
+  // Bytes the transport holds for the peer: received messages waiting, unfinished fragments included.
+  virtual std::size_t heldBytes(PeerId) const { return 0; }
 };
 
 struct ServiceStats {
@@ -37,6 +43,9 @@ struct ServiceStats {
   std::uint64_t recordsDropped = 0;  // from a peer that does not own the view
   std::uint64_t malformed = 0;
   std::uint64_t refused = 0;
+  std::uint64_t idleDropped = 0;    // greeted, but outside a room for too long
+  std::uint64_t budgetDropped = 0;  // over their share while the memory budget was exceeded
+  std::size_t peakHeldBytes = 0;    // the most held at once, as heldBytes() counts
 };
 
 struct RoomSummary {
@@ -49,14 +58,19 @@ struct RoomSummary {
 
 class RoomService {
 public:
-  RoomService(ServerLimits limits, ServerOutput& output);
+  // `seed` drives the choice among joinable rooms; tests fix it.
+  RoomService(ServerLimits limits, ServerOutput& output, std::uint32_t seed = std::random_device{}());
 
   void peerConnected(PeerId peer, std::uint64_t nowMs);
   void peerDisconnected(PeerId peer);
   void received(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes);
-  // Drops peers that have not said Hello in time. Call often; cheap when nothing is due.
+  // Drops peers that have not said Hello in time, greeted peers outside a room for longer than the idle
+  // limit, and, while the memory budget is exceeded, the peers over their share. Call often; it visits
+  // every peer once.
   void tick(std::uint64_t nowMs);
 
+  // What the peers make the service and its transport hold now, in bytes (see ServerLimits).
+  std::size_t heldBytes() const;
   std::size_t roomCount() const { return roomsByName_.size(); }
   std::size_t peerCount() const { return peers_.size(); }
   std::optional<RoomSummary> findRoom(std::string_view name) const;
@@ -74,6 +88,9 @@ private:
     std::uint32_t room = kNoRoom;
     std::int32_t number = 0;  // player number in its room; 0 outside one
     PropertyTable properties;
+    std::size_t propertyBytes = 0;  // encoded size of properties
+    std::size_t keptBytes = 0;      // of the kept calls it sent in its room
+    std::uint64_t outsideSince = 0;  // when it was greeted or last left a room; meaningful outside one
     bool warnedAboutStream = false;
   };
   struct Kept {
@@ -91,6 +108,7 @@ private:
     std::unordered_map<std::int32_t, std::int32_t> viewOwners;
     std::vector<Kept> kept;
     std::size_t keptBytes = 0;
+    std::size_t propertyBytes = 0;  // encoded room properties, counted against the master's share
     std::size_t joinableSlot = kNotJoinable;
   };
 
@@ -109,24 +127,33 @@ private:
   std::uint32_t allocateRoom(std::string name, RoomOptions options);
   void releaseRoom(std::uint32_t roomIndex);
   void updateJoinable(std::uint32_t roomIndex);
-  bool keep(Room& room, std::int32_t senderPlayer, std::vector<std::uint8_t> bytes);
+  bool keep(Room& room, Peer& sender, std::vector<std::uint8_t> bytes);
+  std::size_t heldBy(PeerId id, const Peer& peer) const;
+  void markOutside(PeerId id, Peer& peer);
+  void dropIdle();
+  void enforceBudget();
 
   void sendTo(PeerId id, const ServerMessage& message);
   void sendToRoom(const Room& room, std::span<const std::uint8_t> bytes, PeerId except = UINT32_MAX);
   void fail(PeerId id, Operation operation, ErrorCode code, std::string message);
-  // Forgets the peer (leaving its room) and has the transport disconnect it.
-  void drop(PeerId id, std::string_view why);
+  // Forgets the peer (leaving its room) and has the transport disconnect it: once what was sent has gone,
+  // or at once, freeing what it holds.
+  void drop(PeerId id, std::string_view why, bool atOnce = false);
 
   ServerLimits limits_;
   ServerOutput& output_;
   std::unordered_map<PeerId, Peer> peers_;
   std::deque<std::pair<std::uint64_t, PeerId>> awaitingHello_;  // by connection time
+  std::deque<std::pair<std::uint64_t, PeerId>> outsideRooms_;  // by Peer::outsideSince; stale entries skipped
+  std::uint64_t now_ = 0;                                        // the latest time a caller gave
   std::vector<Room> rooms_;
   std::vector<std::uint32_t> freeRooms_;
   std::unordered_map<std::string, std::uint32_t> roomsByName_;
   std::vector<std::uint32_t> joinable_;  // open, visible, not full
   std::uint64_t generatedNames_ = 0;
   std::vector<PeerId> targets_;  // scratch
+  std::vector<std::pair<std::size_t, PeerId>> heldScratch_;
+  std::mt19937 random_;
   ServiceStats stats_;
 };
 
