@@ -31,6 +31,7 @@
 #include "race/tq_exp_system.h"
 #include "race/traffic_models.h"
 #include "scenes/button_names.h"
+#include "scenes/online_names.h"
 #include "scenes/scene_kit.h"
 
 namespace nm::scenes {
@@ -269,6 +270,7 @@ void buildRaceScene(Engine& engine, const RaceSceneContent& scene) {
   controller.gameplayCanvas = &buildHud(engine, controller, carCamera);
   controller.gameoverCanvas = &buildResults(engine, controller);
   buildPause(engine, controller, cameraObject);
+  buildOnlineRace(engine, controller);
 }
 
 }  // namespace nm::scenes
