@@ -82,10 +82,7 @@ public:
     disconnected = true;
     reason_ = std::string(reason);
   }
-  void onPlayerLeftRoom(const NetPlayer& player) override {
-    opponentLeft = true;
-    leftName = player.nickName;
-  }
+  void onPlayerLeftRoom(const NetPlayer&) override { opponentLeft = true; }
   void onPlayerEnteredRoom(const NetPlayer&) override { opponentLeft = false; }
   void onJoinedRoom() override { opponentLeft = false; }
 
@@ -93,7 +90,6 @@ public:
 
   bool disconnected = false;
   bool opponentLeft = false;
-  std::string leftName;
 
 private:
   NetClient& client_;
