@@ -63,14 +63,14 @@ void ZefroCarScriptManager::stripOpponentsCar() {
   for (const Handle<Component>& component : disabledComponents) {
     if (Component* live = component.get()) engine().destroy(*live);
   }
-  // Only the local car's camera may follow the road.
-  for (const Handle<GameObject>& object : disabledObjects) {
-    if (GameObject* live = object.get()) live->setActive(false);
-  }
   if (Rigidbody* body = rBody.get()) body->setConstraints(RigidbodyConstraints::FreezeAll);
   for (Collider* collider : car.getComponentsInChildren<Collider>()) disablingColliders.emplace_back(collider);
   for (const Handle<Collider>& collider : disablingColliders) {
     if (Collider* live = collider.get()) live->setEnabled(false);
+  }
+  // Only the local car's camera may follow the road.
+  for (const Handle<GameObject>& object : disabledObjects) {
+    if (GameObject* live = object.get()) live->setActive(false);
   }
 }
 
