@@ -188,11 +188,10 @@ private:
     const NetClient& client = online_.client();
     const bool up = framesUntil([&] { return client.isConnected() || watch_.disconnected; }, kConnectSeconds);
     const std::string where = settings_.host + ":" + std::to_string(settings_.port);
-    if (watch_.disconnected || !up) {
-      const std::string& why = watch_.reason();
-      throw OnlineError("cannot reach the room service at " + where +
-                        (why.empty() ? std::string(" (no answer)") : ": " + why));
+    if (watch_.disconnected && !watch_.reason().empty()) {
+      throw OnlineError("the room service at " + where + " turned this phone away: " + watch_.reason());
     }
+    if (watch_.disconnected || !up) throw OnlineError("cannot reach the room service at " + where + " (no answer)");
   }
 
   void noteLobbyTexts() {
