@@ -65,7 +65,7 @@ TEST_F(OnlineCommand, TwoPhonesMeetInTheLobbyAndRaceTheRoomsSceneSeeingEachOther
   ASSERT_NE(server.port(), 0) << "the server did not start";
   const std::string online = " online --json --server 127.0.0.1:" + std::to_string(server.port()) + " --distance 300";
   auto ada = std::async(std::launch::async, [&] { return run("--data-dir " + dataDir("ada") + online + " --name Ada"); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // so the first has its room when the second looks
   auto bob = std::async(std::launch::async, [&] { return run("--data-dir " + dataDir("bob") + online + " --name Bob"); });
   const Outcome adaRan = ada.get();
   const Outcome bobRan = bob.get();
