@@ -23,11 +23,13 @@ void buildLobby(Menu& m) {
     if (GameObject* made = shown.get()) made->setActive(!made->activeSelf());
   });
 
-  auto& services = e.createObject(kPlayServicesName, &lobby).addComponent<PlayServicesSystem>();
+  // The lobby's components live beside the panels, not in them: they connect when the menu starts and
+  // hear the room whether or not the panel is shown.
+  auto& services = e.createObject(kPlayServicesName).addComponent<PlayServicesSystem>();
   services.userNameText = &label(e, {.name = "UserNameText", .parent = &lobby, .at = {-500, 300}}, "");
   services.userImage = &image(e, {.name = "UserImage", .parent = &lobby, .at = {-500, 150}, .active = false});
 
-  auto& manager = e.createObject(kLobbyName, &lobby).addComponent<ZefroMenuManager>();
+  auto& manager = e.createObject(kLobbyName).addComponent<ZefroMenuManager>();
   manager.playServicesSystem = services;
   manager.mainMenuHandler = m.handler;
   manager.enemyReadyColor = kReadyColor;

@@ -160,8 +160,8 @@ TEST(ZefroMenuManager, MissingNameShowsAPlaceholderAndLeavingResetsTheLobby) {
 
 TEST(ZefroMenuManager, MatchWithoutSignInSignsInFirstAndAThirdPlayerFindsNoPlace) {
   OnlineGame game;
+  EXPECT_TRUE(game.client().isConnected());  // from the menu's start, before anyone opens the lobby
   game.press(buttons::kOnline);
-  game.frames(5);  // connected
   game.press(buttons::kMatch);
   game.frames(3);
   EXPECT_FALSE(game.client().inRoom());
