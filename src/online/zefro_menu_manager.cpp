@@ -45,6 +45,11 @@ std::string key(std::string_view k) { return std::string(k); }
 }  // namespace
 
 void ZefroMenuManager::onEnable() {
+  const bool first = !started_;
+  started_ = true;
+  if (first) {
+    if (Text* ready = enemyReadyText.get()) enemyReadyFirstColor = ready->color();
+  }
   OnlineSystem* online = OnlineSystem::of(engine());
   if (!online) return;
   net::NetClient& client = online->client();
@@ -54,9 +59,7 @@ void ZefroMenuManager::onEnable() {
     StartTimer();
   });
   listening_ = true;
-  if (started_) return;
-  started_ = true;
-  if (Text* ready = enemyReadyText.get()) enemyReadyFirstColor = ready->color();
+  if (!first) return;
   // The menu may be loaded again after a race: the connection is still up then.
   if (client.isConnected()) {
     onConnectedToService();

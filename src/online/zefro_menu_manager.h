@@ -80,7 +80,7 @@ private:
   void publishCarChoice();
   static std::string nameOf(const net::PropertyTable& properties, std::int32_t playerNumber);
 
-  bool started_ = false;  // the first enable has connected
+  bool started_ = false;  // the first enable has run
   bool listening_ = false;
   net::NetView view_{kLobbyViewId};
 };
