@@ -68,11 +68,13 @@ TEST(ZefroMenuManager, CreatorWaitsWithItsOwnNameThenCountsDownAndPublishesItsCa
   InfoLine info;
   const double found = game.engine.time();
   double countdownFrom = 0;
-  while (game.engine.sceneBuildIndex() == kMenuSceneBuildIndex && game.engine.time() - found < 12) {
+  const Handle<ZefroMenuManager> watched(lobby);  // the menu goes when the race scene is swapped in
+  while (watched && game.engine.time() - found < 12) {
     game.frame();
     info.note(game);
-    if (lobby.isTimerStart && countdownFrom == 0) countdownFrom = game.engine.time();
-    if (!lobby.isTimerStart && countdownFrom > 0 && !game.client().localPlayer().customProperties.contains("SelectedCar")) {
+    if (!watched) break;
+    if (watched->isTimerStart && countdownFrom == 0) countdownFrom = game.engine.time();
+    if (!watched->isTimerStart && countdownFrom > 0 && !game.client().localPlayer().customProperties.contains("SelectedCar")) {
       ADD_FAILURE() << "the countdown ended without publishing the car";
       break;
     }
