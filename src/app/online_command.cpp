@@ -18,13 +18,11 @@
 #include "foundation/network_keys.h"
 #include "foundation/prefs_keys.h"
 #include "game_session.h"
-#include "menu/kb_main_menu_handler.h"
 #include "online/online_system.h"
 #include "online/play_services_system.h"
 #include "online/zefro_car_script_manager.h"
 #include "online/zefro_menu_manager.h"
 #include "platform/autopilot/autopilot.h"
-#include "platform/core/random.h"
 #include "platform/net/connection_settings.h"
 #include "platform/net/enet_transport.h"
 #include "platform/settings/installation_settings.h"
@@ -41,7 +39,6 @@
 #include "scenes/button_names.h"
 #include "scenes/online_names.h"
 #include "scenes/scene_reader.h"
-#include "scenes/scenes.h"
 
 namespace nm::app {
 
