@@ -61,8 +61,8 @@ constexpr double kSignInSeconds = 10;
 constexpr double kConnectSeconds = 10;
 constexpr double kMaxRaceSeconds = 10 * 60;
 constexpr double kMaxRevealSeconds = 60;
-// The other player's car standing still this long after this phone's race means its race is over too.
-constexpr double kStillSeconds = 3;
+// Longer than several serialization ticks: no record in this time means the other car stopped sending.
+constexpr double kQuietSeconds = 2;
 
 class OnlineError : public std::runtime_error {
 public:
@@ -305,19 +305,19 @@ private:
     return true;
   }
 
-  // Stays in the room until the other player's race is over as well, so it can race to its own end.
+  // Stays in the room until the other player's race is over as well, so that it can race to its own end.
+  // A phone whose race is over goes back to its menu, which ends its car's stream: when the other car's
+  // records have stopped, the other race is over too and this phone leaves; otherwise it waits in its
+  // menu until the other player leaves.
   void linger() {
-    std::optional<Vector3> last;
-    auto stillSince = Clock::now();
-    framesUntil([&] {
-      if (watch_.opponentLeft || watch_.disconnected) return true;
+    const int before = seen_.records;
+    framesUntil([this] {
       noteOpponent();
-      if (seen_.lastPosition != last) {
-        last = seen_.lastPosition;
-        stillSince = Clock::now();
-      }
-      return Clock::now() - stillSince > std::chrono::duration<double>(kStillSeconds);
-    }, options_.linger);
+      return watch_.opponentLeft || watch_.disconnected;
+    }, kQuietSeconds);
+    if (watch_.opponentLeft || watch_.disconnected || seen_.records == before) return;
+    if (!player_.backToMenu()) throw OnlineError("the menu did not load after the race");
+    framesUntil([this] { return watch_.opponentLeft || watch_.disconnected; }, options_.linger);
   }
 
   OnlineOptions options_;
