@@ -1,212 +1,434 @@
-// nearmiss online: one phone of an online match, headless. It joins a random room or creates one, publishes
-// its player properties, the room's creator sends the kept "StartTimer" call, each phone spawns its car
-// and streams its pose, and the command prints what it learnt of the other phone.
+// nearmiss online: one phone of an online match running the real game, headless and in real time. It opens
+// the menu, signs in under --name, publishes the user info, presses the lobby's match button, waits in the
+// lobby until the countdown loads the room's race scene, races it with the autopilot to the race's end and
+// prints what it saw of the other phone and the results screen.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <thread>
+#include <optional>
+#include <sstream>
 
 #include "commands.h"
-#include "platform/core/random.h"
+#include "foundation/network_keys.h"
+#include "foundation/prefs_keys.h"
+#include "game_session.h"
+#include "online/online_system.h"
+#include "online/play_services_system.h"
+#include "online/zefro_car_script_manager.h"
+#include "online/zefro_menu_manager.h"
+#include "platform/autopilot/autopilot.h"
 #include "platform/net/connection_settings.h"
 #include "platform/net/enet_transport.h"
-#include "platform/net/net_callbacks.h"
-#include "platform/net/net_client.h"
-#include "platform/net/net_view.h"
 #include "platform/settings/installation_settings.h"
 #include "platform/settings/prefs.h"
+#include "platform/social/profile_folder.h"
+#include "platform/social/social_system.h"
+#include "platform/ui/text.h"
+#include "race/kb_button_slide_animation.h"
+#include "race/kb_count_animation.h"
+#include "race/kb_game_play_handler.h"
+#include "race/kb_player_handler.h"
+#include "player.h"
+#include "race_finisher.h"
+#include "scenes/button_names.h"
+#include "scenes/online_names.h"
+#include "scenes/scene_reader.h"
 
 namespace nm::app {
 
 namespace {
 
 using namespace nm::net;
-
-constexpr std::string_view kGameVersion = "v1";
-constexpr int kLobbyView = 1;
-constexpr int kPosesWanted = 10;
+using Clock = std::chrono::steady_clock;
 
 struct OnlineOptions {
   std::string server;  // empty: the stored address, else the local service
-  std::string name = "Player";
-  int wheel = 0;
-  int car = 0;
-  double seconds = 20;
+  std::string name;    // empty: the profile's stored name
+  int car = -1;        // -1: the car the showroom opens with
+  int distance = 600;  // metres to drive before giving up the race
+  double seconds = 60;  // how long to wait in the lobby for a match
+  double linger = 60;   // how long a finished phone waits for the other to finish
+  bool json = false;
 };
 
-// What one phone saw of the match.
-class OnlinePhone final : public NetCallbacks {
+constexpr double kSignInSeconds = 10;
+constexpr double kConnectSeconds = 10;
+constexpr double kMaxRaceSeconds = 10 * 60;
+constexpr double kMaxRevealSeconds = 60;
+// Longer than several serialization ticks: no record in this time means the other car stopped sending.
+constexpr double kQuietSeconds = 2;
+
+class OnlineError : public std::runtime_error {
 public:
-  OnlinePhone(const OnlineOptions& options) : options_(options), client_(std::make_unique<EnetTransport>()) {
-    client_.addCallbackTarget(*this);
-    client_.setNickName(options.name);
-    client_.setSerializationRate(30);
-    client_.attachView(lobby_);
-    lobby_.setRpcHandler("StartTimer", [this](const std::vector<NetValue>&, const RpcInfo&) { startTimer_ = true; });
-  }
-  ~OnlinePhone() override { client_.removeCallbackTarget(*this); }
+  using std::runtime_error::runtime_error;
+};
 
-  nlohmann::json play(const ConnectionSettings& settings) {
-    client_.connect(settings, std::string(kGameVersion));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.seconds);
-    while (std::chrono::steady_clock::now() < deadline && !failed_ && !done()) {
-      client_.service();
-      leaveIfAloneTooLong();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// What the phone hears of the room beside the lobby: the other player leaving, the link going down.
+class RoomWatch final : public NetCallbacks {
+public:
+  explicit RoomWatch(NetClient& client) : client_(client) { client_.addCallbackTarget(*this); }
+  ~RoomWatch() override { client_.removeCallbackTarget(*this); }
+
+  void onDisconnected(std::string_view reason) override {
+    disconnected = true;
+    reason_ = std::string(reason);
+  }
+  void onPlayerLeftRoom(const NetPlayer&) override { opponentLeft = true; }
+  void onPlayerEnteredRoom(const NetPlayer&) override { opponentLeft = false; }
+  void onJoinedRoom() override { opponentLeft = false; }
+
+  const std::string& reason() const { return reason_; }
+
+  bool disconnected = false;
+  bool opponentLeft = false;
+
+private:
+  NetClient& client_;
+  std::string reason_;
+};
+
+struct Seen {
+  std::vector<std::string> lobbyTexts;
+  std::string opponentName;
+  std::string opponentCar;      // the catalogue car the other player chose
+  std::string opponentObject;   // the copy racing on this phone
+  int scene = 0;
+  int records = 0;
+  std::optional<Vector3> lastPosition;
+  RaceOutcome race;
+};
+
+class OnlinePhone {
+public:
+  OnlinePhone(GameSession& session, const OnlineOptions& options, ConnectionSettings settings)
+      : options_(options), settings_(settings), engine_(session.engine()),
+        online_(engine_.addSystem<OnlineSystem>(std::make_unique<EnetTransport>(), settings)),
+        watch_(online_.client()), player_(engine_, true) {}
+
+  ~OnlinePhone() {
+    NetClient& client = online_.client();
+    if (client.inRoom()) {
+      client.leaveRoom();
+      for (int i = 0; i < 100 && client.inRoom(); ++i) player_.frame();
     }
-    // Stay a little longer so that the other phone hears this one too before it leaves.
-    const auto linger = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (!failed_ && std::chrono::steady_clock::now() < linger) {
-      client_.service();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    const nlohmann::json seen = summary();
-    if (client_.inRoom()) {
-      client_.leaveRoom();
-      for (int i = 0; i < 200 && client_.inRoom(); ++i) {
-        client_.service();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }
-    client_.disconnect();
-    return seen;
+    client.disconnect();
+    client.service();
   }
 
-  bool metSomeone() const { return !otherName_.empty(); }
-  const std::string& failure() const { return failure_; }
-
-  void onConnectedToService() override { client_.joinRandomRoom(); }
-  void onDisconnected(std::string_view reason) override { fail("disconnected: " + std::string(reason)); }
-  void onJoinRandomFailed(std::int32_t, std::string_view) override {
-    client_.createRoom("", RoomOptions{2, true, true, {{"Scene", std::int32_t{Random::range(1, 10)}}}});
-  }
-  void onCreateRoomFailed(std::int32_t, std::string_view message) override { fail("create room: " + std::string(message)); }
-  void onOperationFailed(Operation, std::int32_t, std::string_view message) override { fail(std::string(message)); }
-  void onLeftRoom() override {
-    for (auto& view : views_) client_.detachView(*view);
-    views_.clear();
-    if (!failed_) client_.joinRandomRoom();  // looking again, after giving up on an empty room
-  }
-  void onJoinedRoom() override {
-    joinedAt_ = std::chrono::steady_clock::now();
-    // Two phones that look at the same moment may both find nothing and both create a room; the one
-    // that waits alone longest gives up its room and looks again, after a random wait of its own.
-    patience_ = std::chrono::milliseconds(1500 + Random::range(0, 2000));
-    // Players already in the room arrive with the room, properties included.
-    for (const NetPlayer& player : client_.playerList()) readOther(player, player.customProperties);
-    client_.setLocalPlayerCustomProperties(
-        {{"Name", options_.name}, {"SelectedWheel", std::int32_t{options_.wheel}}, {"SelectedCar", std::int32_t{options_.car}}});
-    if (client_.isMasterClient()) lobby_.rpc("StartTimer", RpcTarget::AllKept);
-    client_.createObject("Car " + std::to_string(options_.car), {0, 0, 0}, {0, 0, 0, 1});
-  }
-  void onPlayerPropertiesChanged(const NetPlayer& player, const PropertyTable& changes) override {
-    readOther(player, changes);
-  }
-  void onObjectCreated(const CreatedObject& object) override {
-    auto view = std::make_unique<NetView>(object.viewId, object.ownerPlayer);
-    client_.attachView(*view);
-    if (object.ownedHere) {
-      view->setStreamHandler([this](NetStream& s) {
-        s.sendNext(NetVector3{0, 0, z_ += 1});
-        s.sendNext(NetQuaternion{0, 0, 0, 1});
-        s.sendNext(NetVector3{0, 0, 0});
-      });
-    } else {
-      view->setStreamHandler([this](NetStream& s) {
-        NetVector3 position;
-        if (s.receiveNext(position)) ++posesHeard_;
-      });
-    }
-    views_.push_back(std::move(view));
+  Seen play() {
+    if (!player_.openMenu()) throw OnlineError("the menu scene did not start");
+    chooseCar();
+    player_.press(buttons::kOnline);
+    signIn();
+    connect();
+    player_.press(buttons::kSetUserInfo);
+    player_.press(buttons::kMatch);
+    waitInLobby();
+    race();
+    linger();
+    return seen_;
   }
 
 private:
-  void leaveIfAloneTooLong() {
-    if (!client_.inRoom() || client_.playerList().size() > 1 || metSomeone()) return;
-    if (std::chrono::steady_clock::now() - joinedAt_ > patience_) client_.leaveRoom();
+  ZefroMenuManager* lobby() const {
+    GameObject* found = engine_.find(scenes::kLobbyName);
+    return found ? found->getComponent<ZefroMenuManager>() : nullptr;
   }
-  void readOther(const NetPlayer& player, const PropertyTable& properties) {
-    if (player.playerNumber == client_.localPlayer().playerNumber) return;
-    if (auto it = properties.find("Name"); it != properties.end()) otherName_ = it->second.toText();
-    if (auto it = properties.find("SelectedWheel"); it != properties.end()) {
-      if (const auto* wheel = it->second.get<std::int32_t>()) otherWheel_ = *wheel;
+  PlayServicesSystem* services() const {
+    GameObject* found = engine_.find(scenes::kPlayServicesName);
+    return found ? found->getComponent<PlayServicesSystem>() : nullptr;
+  }
+
+  bool framesUntil(const std::function<bool()>& done, double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (Clock::now() > until) return false;
+      player_.frame();
+    }
+    return true;
+  }
+
+  void failIfDisconnected() const {
+    if (!watch_.disconnected) return;
+    const std::string where = settings_.host + ":" + std::to_string(settings_.port);
+    const std::string& why = watch_.reason();
+    throw OnlineError("lost the room service at " + where + (why.empty() ? std::string() : ": " + why));
+  }
+
+  void chooseCar() {
+    if (options_.car < 0) return;
+    std::string error;
+    if (!player_.browseTo(options_.car, error)) throw OnlineError(error);
+    player_.pressIfShown(buttons::kSelectCar);
+    player_.pressIfShown(buttons::kShowroomBack);
+    if (Prefs::getInt(keys::kSelectedPlayerCarIndex) != options_.car) {
+      throw OnlineError("car " + std::to_string(options_.car) + " is not owned; buy it in the showroom first");
     }
   }
-  bool done() const {
-    return metSomeone() && posesHeard_ >= kPosesWanted && (startTimer_ || client_.isMasterClient());
+
+  void signIn() {
+    player_.press(buttons::kSignIn);
+    const bool signedIn = framesUntil([this] {
+      const PlayServicesSystem* s = services();
+      return s && s->isUserAuth && s->playerTextureByte;
+    }, kSignInSeconds);
+    if (!signedIn) throw OnlineError("sign-in failed: the profile has no user name (give one with --name)");
   }
-  void fail(std::string why) {
-    if (failure_.empty()) failure_ = std::move(why);
-    failed_ = true;
+
+  void connect() {
+    const NetClient& client = online_.client();
+    const bool up = framesUntil([&] { return client.isConnected() || watch_.disconnected; }, kConnectSeconds);
+    const std::string where = settings_.host + ":" + std::to_string(settings_.port);
+    if (watch_.disconnected && !watch_.reason().empty()) {
+      throw OnlineError("the room service at " + where + " turned this phone away: " + watch_.reason());
+    }
+    if (watch_.disconnected || !up) throw OnlineError("cannot reach the room service at " + where + " (no answer)");
   }
-  nlohmann::json summary() const {
-    return {{"name", options_.name},
-            {"room", client_.room() ? client_.room()->name : std::string()},
-            {"master", client_.inRoom() && client_.isMasterClient()},
-            {"otherName", otherName_},
-            {"otherWheel", otherWheel_},
-            {"startTimer", startTimer_},
-            {"posesHeard", posesHeard_}};
+
+  void noteLobbyTexts() {
+    const ZefroMenuManager* manager = lobby();
+    if (!manager) return;
+    for (const Handle<Text>* label : {&manager->infoText, &manager->myPlayerNameText, &manager->enemyPlayerText,
+                                      &manager->enemyReadyText}) {
+      const std::string text = *label ? (*label)->text() : std::string();
+      if (text.empty() || (!seen_.lobbyTexts.empty() && seen_.lobbyTexts.back() == text)) continue;
+      if (std::find(shown_.begin(), shown_.end(), text) != shown_.end()) continue;
+      shown_.push_back(text);
+      seen_.lobbyTexts.push_back(text);
+      if (!options_.json) std::cout << "lobby: " << text << std::endl;
+    }
+    if (manager->connectedPlayerName.size()) seen_.opponentName = manager->connectedPlayerName;
+  }
+
+  void waitInLobby() {
+    const auto until = Clock::now() + std::chrono::duration<double>(options_.seconds);
+    while (!raceStarted()) {
+      failIfDisconnected();
+      if (watch_.opponentLeft && !seen_.opponentName.empty()) {
+        throw OnlineError("the other player (" + seen_.opponentName + ") left the room before the race");
+      }
+      if (Clock::now() > until) {
+        throw OnlineError(seen_.opponentName.empty() ? "no other player joined within " +
+                                                           std::to_string(static_cast<int>(options_.seconds)) + " s"
+                                                     : "the race did not start");
+      }
+      noteLobbyTexts();
+      player_.frame();
+    }
+    seen_.scene = engine_.sceneBuildIndex();
+  }
+
+  bool raceStarted() const {
+    const KB_GamePlayHandler* race = KB_GamePlayHandler::Instance();
+    return race && race->player && race->player->getComponent<KB_PlayerHandler>();
+  }
+
+  // The other player's car on this phone, once it has arrived.
+  const ZefroCarScriptManager* opponentCar() {
+    for (const auto& [viewId, entry] : online_.objects()) {
+      if (entry.object.ownedHere || !entry.car) continue;
+      if (const auto* sync = entry.car->getComponent<ZefroCarScriptManager>()) {
+        seen_.opponentObject = entry.car->name();
+        if (const NetPlayer* owner = online_.client().player(entry.object.ownerPlayer)) {
+          const auto chosen = owner->customProperties.find(netkeys::kSelectedCar);
+          if (chosen != owner->customProperties.end()) seen_.opponentCar = chosen->second.toText();
+        }
+        return sync;
+      }
+    }
+    return nullptr;
+  }
+
+  void noteOpponent() {
+    if (const ZefroCarScriptManager* other = opponentCar()) {
+      seen_.records = other->recordsReceived;
+      if (other->recordsReceived > 0) seen_.lastPosition = other->position;
+    }
+  }
+
+  void race() {
+    KB_PlayerHandler* handler = KB_GamePlayHandler::Instance()->player->getComponent<KB_PlayerHandler>();
+    GameObject& car = handler->gameObject();
+    const Handle<KB_PlayerHandler> watched = *handler;
+    Handle<Autopilot> autopilot = car.addComponent<Autopilot>();
+    bool givenUp = false;
+    const auto until = Clock::now() + std::chrono::duration<double>(kMaxRaceSeconds);
+    while (watched && !watched->gameOver) {
+      failIfDisconnected();
+      if (watch_.opponentLeft) {
+        throw OnlineError("the other player (" + seen_.opponentName + ") left during the race, after " +
+                          std::to_string(watched->distance) + " km");
+      }
+      if (Clock::now() > until) throw OnlineError("the race did not end");
+      if (!givenUp && watched->distance * 1000 >= static_cast<float>(options_.distance)) {
+        givenUp = true;
+        if (autopilot) engine_.destroy(*autopilot);
+        car.addComponent<RaceFinisher>();
+      }
+      player_.frame();
+      noteOpponent();
+    }
+    if (!watched) throw OnlineError("the player car disappeared");
+    if (!framesUntil([this] { return revealed(); }, kMaxRevealSeconds)) {
+      throw OnlineError("the results screen was not revealed");
+    }
+    noteOpponent();
+    seen_.race.finished = true;
+    seen_.race.km = watched->distance;
+    seen_.race.points = watched->score;
+    seen_.race.nearMisses = watched->nearMisses;
+    seen_.race.money = watched->money;
+    if (const auto view = readResults(engine_)) {
+      seen_.race.screen.caption = view->caption;
+      for (const ResultLine& line : view->lines) seen_.race.screen.totals.emplace_back(line.name, line.value);
+      seen_.race.screen.totals.emplace_back("TotalToken", view->token);
+      seen_.race.screen.expCaption = view->expCaption;
+      seen_.race.screen.expLevel = view->expLevel;
+    }
+  }
+
+  bool revealed() {
+    noteOpponent();
+    if (!resultsShown(engine_)) return false;
+    for (const auto* slide : engine_.findObjectsOfType<KB_ButtonSlideAnimation>()) {
+      if (!slide->endedAnimation) return false;
+    }
+    for (const auto* count : engine_.findObjectsOfType<KB_CountAnimation>()) {
+      if (!count->endedAnimation) return false;
+    }
+    return true;
+  }
+
+  // Stays in the room until the other player's race is over as well, so that it can race to its own end.
+  // A phone whose race is over goes back to its menu, which ends its car's stream: when the other car's
+  // records have stopped, the other race is over too and this phone leaves; otherwise it waits in its
+  // menu until the other player leaves.
+  void linger() {
+    const int before = seen_.records;
+    framesUntil([this] {
+      noteOpponent();
+      return watch_.opponentLeft || watch_.disconnected;
+    }, kQuietSeconds);
+    if (watch_.opponentLeft || watch_.disconnected || seen_.records == before) return;
+    if (!player_.backToMenu()) throw OnlineError("the menu did not load after the race");
+    framesUntil([this] { return watch_.opponentLeft || watch_.disconnected; }, options_.linger);
   }
 
   OnlineOptions options_;
-  NetClient client_;
-  NetView lobby_{kLobbyView};
-  std::vector<std::unique_ptr<NetView>> views_;
-  std::string otherName_;
-  int otherWheel_ = -1;
-  bool startTimer_ = false;
-  int posesHeard_ = 0;
-  float z_ = 0;
-  bool failed_ = false;
-  std::string failure_;
-  std::chrono::steady_clock::time_point joinedAt_;
-  std::chrono::steady_clock::duration patience_{};
+  ConnectionSettings settings_;
+  Engine& engine_;
+  OnlineSystem& online_;
+  RoomWatch watch_;
+  Player player_;
+  Seen seen_;
+  std::vector<std::string> shown_;
 };
 
-void run(const AppOptions& app, const OnlineOptions& options) {
-  // Each phone needs its own patience: seeded by the clock and the process unless a seed is given.
-  Random::seed(app.seed ? *app.seed
-                        : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                              static_cast<std::uint32_t>(getpid()));
-  ConnectionSettings settings;
+std::string positionText(const std::optional<Vector3>& p) {
+  if (!p) return "none";
+  std::ostringstream out;
+  out.precision(2);
+  out << std::fixed << "(" << p->x << ", " << p->y << ", " << p->z << ")";
+  return out.str();
+}
+
+void print(const Seen& seen, bool json) {
+  if (json) {
+    nlohmann::json totals = nlohmann::json::object();
+    for (const auto& [label, text] : seen.race.screen.totals) totals[label] = text;
+    nlohmann::json out = {
+        {"lobby", seen.lobbyTexts},
+        {"opponent", {{"name", seen.opponentName}, {"car", seen.opponentCar}, {"object", seen.opponentObject}}},
+        {"scene", seen.scene},
+        {"opponentRecords", seen.records},
+        {"opponentLastPosition", nullptr},
+        {"finished", seen.race.finished},
+        {"km", seen.race.km},
+        {"money", seen.race.money},
+        {"screen", {{"caption", seen.race.screen.caption}, {"totals", totals},
+                    {"experience", seen.race.screen.expCaption}, {"level", seen.race.screen.expLevel}}},
+    };
+    if (seen.lastPosition) {
+      out["opponentLastPosition"] = {seen.lastPosition->x, seen.lastPosition->y, seen.lastPosition->z};
+    }
+    std::cout << out.dump() << std::endl;
+    return;
+  }
+  std::cout << "opponent: " << seen.opponentName << ", car " << seen.opponentCar << "\n";
+  std::cout << "scene: " << seen.scene << "\n";
+  std::cout << "opponent state records: " << seen.records << "\n";
+  std::cout << "opponent last position: " << positionText(seen.lastPosition) << "\n";
+  std::cout << seen.race.screen.caption << "\n";
+  for (const auto& [label, text] : seen.race.screen.totals) std::cout << "  " << label << ": " << text << "\n";
+  std::cout << "  experience: " << seen.race.screen.expCaption << "  level " << seen.race.screen.expLevel << "\n";
+}
+
+[[noreturn]] void fail(const std::string& message, int code = 1) {
+  std::cerr << "nearmiss online: " << message << "\n";
+  throw CLI::RuntimeError(code);
+}
+
+ConnectionSettings settingsFor(const AppOptions& app, const OnlineOptions& options) {
   if (!options.server.empty()) {
     auto parsed = parseServerAddress(options.server);
-    if (!parsed) {
-      std::cerr << "nearmiss online: \"" << options.server << "\" is not host[:port]\n";
-      throw CLI::RuntimeError(2);
+    if (!parsed) fail("\"" + options.server + "\" is not host[:port]", 2);
+    return *parsed;
+  }
+  auto store = openInstallationSettings(resolveDataDir(app));
+  Prefs::install(store.get());
+  const ConnectionSettings stored = storedConnectionSettings();
+  Prefs::install(nullptr);
+  return stored;
+}
+
+void run(const AppOptions& app, const OnlineOptions& options) {
+  const ConnectionSettings settings = settingsFor(app, options);
+  AppOptions seeded = app;
+  // Two phones must not draw the same room name: seeded by the clock and the process unless a seed is given.
+  if (!seeded.seed) {
+    seeded.seed = static_cast<std::uint32_t>(Clock::now().time_since_epoch().count()) ^ static_cast<std::uint32_t>(getpid());
+  }
+  std::optional<Seen> seen;
+  std::string failure;
+  {
+    GameSession session(seeded);
+    if (!options.name.empty() && !writeProfileName(SocialSystem::defaultProfileFolder(), options.name)) {
+      fail("cannot store the user name \"" + options.name + "\"", 2);
     }
-    settings = *parsed;
-  } else {
-    auto store = openInstallationSettings(resolveDataDir(app));
-    Prefs::install(store.get());
-    settings = storedConnectionSettings();
-    Prefs::install(nullptr);
+    try {
+      OnlinePhone phone(session, options, settings);
+      seen = phone.play();
+    } catch (const OnlineError& e) {
+      failure = e.what();
+    }
   }
-  OnlinePhone phone(options);
-  const nlohmann::json seen = phone.play(settings);
-  std::cout << seen.dump() << "\n";
-  if (!phone.metSomeone()) {
-    std::cerr << "nearmiss online: " << (phone.failure().empty() ? "no other player joined" : phone.failure()) << "\n";
-    throw CLI::RuntimeError(1);
-  }
+  if (!seen) fail(failure);
+  print(*seen, options.json);
 }
 
 }  // namespace
 
 void addOnlineCommand(CLI::App& app, const AppOptions& options) {
   auto onlineOptions = std::make_shared<OnlineOptions>();
-  CLI::App* online = app.add_subcommand("online", "Meet another player in a room of the room service (headless)");
+  CLI::App* online = app.add_subcommand("online", "Play one online match through the menu lobby (headless, real time)");
   online->fallthrough();
   online->add_option("--server", onlineOptions->server, "host[:port] of the room service (default: stored, else local)");
-  online->add_option("--name", onlineOptions->name, "Nickname shown to the other player");
-  online->add_option("--wheel", onlineOptions->wheel, "Wheel index published to the other player");
-  online->add_option("--car", onlineOptions->car, "Showroom index of the car to spawn");
-  online->add_option("--seconds", onlineOptions->seconds, "How long to wait for the match");
+  online->add_option("--name", onlineOptions->name, "User name to sign in with, stored in the profile");
+  online->add_option("--car", onlineOptions->car, "Showroom index of an owned car to race");
+  online->add_option("--distance", onlineOptions->distance, "Metres to drive before ending the race")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  online->add_option("--seconds", onlineOptions->seconds, "How long to wait in the lobby for a match")
+      ->capture_default_str();
+  online->add_option("--linger", onlineOptions->linger, "How long to wait for the other player's race to end")
+      ->capture_default_str();
+  online->add_flag("--json", onlineOptions->json, "Print one JSON object");
   online->callback([&options, onlineOptions] { run(options, *onlineOptions); });
 }
 

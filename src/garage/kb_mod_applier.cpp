@@ -1,5 +1,6 @@
 #include "garage/kb_mod_applier.h"
 
+#include "foundation/network_keys.h"
 #include "foundation/prefs_keys.h"
 #include "garage/networked_view.h"
 #include "garage/online_seam.h"
@@ -15,9 +16,9 @@ namespace nm {
 namespace {
 
 // The other player's look, as the lobby publishes it.
-constexpr std::string_view kBodyColorProperty = "BodyColor";
-constexpr std::string_view kSelectedWheelProperty = "SelectedWheel";
-constexpr std::string_view kSelectedStickerProperty = "SelectedSticker";
+constexpr std::string_view kBodyColorProperty = netkeys::kBodyColor;
+constexpr std::string_view kSelectedWheelProperty = netkeys::kSelectedWheel;
+constexpr std::string_view kSelectedStickerProperty = netkeys::kSelectedSticker;
 
 template <class T>
 const T* property(const net::PropertyTable& table, std::string_view key, const std::string& car) {

@@ -33,6 +33,7 @@
 #include "race/traffic_models.h"
 #include "scenes/button_names.h"
 #include "scenes/race_ads.h"
+#include "scenes/online_names.h"
 #include "scenes/scene_kit.h"
 
 namespace nm::scenes {
@@ -274,6 +275,7 @@ void buildRaceScene(Engine& engine, const RaceSceneContent& scene) {
   controller.gameoverCanvas = &buildResults(engine, controller);
   buildRaceAds(engine, controller);
   buildPause(engine, controller, cameraObject);
+  buildOnlineRace(engine, controller);
 }
 
 }  // namespace nm::scenes

@@ -72,6 +72,37 @@ std::optional<std::string> readProfileName(const std::filesystem::path& folder) 
   return name;
 }
 
+bool writeProfileName(const std::filesystem::path& folder, std::string_view userName) {
+  std::string name(userName.substr(0, userName.find('\n')));
+  const auto first = name.find_first_not_of(" \t\r\f\v");
+  if (first == std::string::npos) {
+    logError("profile: a blank user name is not stored");
+    return false;
+  }
+  name.erase(0, first);
+  while (!name.empty() && isSpace(name.back())) name.pop_back();
+  truncateUtf8(name, kMaxUserNameBytes);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  // Written beside and renamed over, so a crash never leaves half a name.
+  const std::filesystem::path path = folder / "name.txt";
+  const std::filesystem::path partial = folder / "name.txt.partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << name << '\n';
+    if (!out.flush()) {
+      logError("profile: cannot write " + partial.string());
+      return false;
+    }
+  }
+  std::filesystem::rename(partial, path, ec);
+  if (ec) {
+    logError("profile: cannot store " + path.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
 Texture readProfilePicture(const std::filesystem::path& folder, const std::string& userName) {
   const std::filesystem::path path = folder / "avatar.png";
   std::string bytes;

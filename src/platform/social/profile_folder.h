@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/texture.h"
@@ -29,6 +30,10 @@ struct Achievement {
 
 // The trimmed first line of name.txt; nullopt (logged) when the file is missing, unreadable or blank.
 std::optional<std::string> readProfileName(const std::filesystem::path& folder);
+
+// Stores the user name the player set, for this and later runs; the folder is made when missing. The name
+// is trimmed to one line and cut to kMaxUserNameBytes. False (logged) when it is blank or cannot be written.
+bool writeProfileName(const std::filesystem::path& folder, std::string_view userName);
 
 // avatar.png decoded and named "avatar.png", or the generated avatar for userName when the file is
 // missing or does not decode (the decode error is logged).

@@ -191,5 +191,16 @@ TEST_F(SocialServiceTest, AchievementsAreEmptyBeforeSignIn) {
   EXPECT_TRUE(cap.contains("not signed in"));
 }
 
+TEST_F(SocialServiceTest, ANameThePlayerSetsIsStoredForTheNextSignIn) {
+  fs::remove_all(folder_);
+  ASSERT_TRUE(writeProfileName(folder_, "  Ada Lovelace \nignored"));
+  EXPECT_EQ(readProfileName(folder_), "Ada Lovelace");
+  ASSERT_TRUE(writeProfileName(folder_, "Bob"));  // replaces the earlier name
+  EXPECT_EQ(readProfileName(folder_), "Bob");
+  LogCapture log;
+  EXPECT_FALSE(writeProfileName(folder_, " \t"));
+  EXPECT_EQ(readProfileName(folder_), "Bob");
+}
+
 }  // namespace
 }  // namespace nm
