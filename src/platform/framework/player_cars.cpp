@@ -7,6 +7,61 @@ namespace nm {
 
 namespace {
 
+// {"mass": kg, "power": kW, "torqueCurve": [[rpm, Nm], ...], "maxRPM", "minRPM", "gears": [...],
+//  "finalDrive", "shiftTime": s, "dragArea": m², "grip", "drivetrain": "FWD"|"RWD"|"AWD", "brakeTorque": Nm}
+void readVehicle(const content::MemberReader& e, const content::Json& entry, VehicleSpec& spec) {
+  const auto found = entry.find("vehicle");
+  if (found == entry.end()) return;
+  const std::string where = e.name("vehicle");
+  if (!found->is_object()) {
+    logError(where + ": expected an object; the car keeps the default vehicle");
+    return;
+  }
+  const content::Json& object = *found;
+  const content::MemberReader v(object, where);
+  v.read("mass", spec.mass);
+  v.read("power", spec.power);
+  v.read("maxRPM", spec.maxRPM);
+  v.read("minRPM", spec.minRPM);
+  v.read("finalDrive", spec.finalDrive);
+  v.read("shiftTime", spec.shiftTime);
+  v.read("dragArea", spec.dragArea);
+  v.read("grip", spec.grip);
+  v.read("brakeTorque", spec.brakeTorque);
+  std::string drivetrain(drivetrainModeName(spec.drivetrain));
+  v.read("drivetrain", drivetrain);
+  if (!drivetrainModeFromName(drivetrain, spec.drivetrain)) logError(v.name("drivetrain") + ": not FWD, RWD or AWD");
+  if (const auto gears = object.find("gears"); gears != object.end()) {
+    std::vector<float> ratios;
+    for (const auto& g : *gears) {
+      if (g.is_number() && g.get<float>() > 0) ratios.push_back(g.get<float>());
+    }
+    if (gears->is_array() && !ratios.empty() && ratios.size() == gears->size()) {
+      spec.gearRatios = ratios;
+    } else {
+      logError(v.name("gears") + ": expected positive numbers; the car keeps the default gears");
+    }
+  }
+  if (const auto curve = object.find("torqueCurve"); curve != object.end()) {
+    std::vector<DV_CarController::TorquePoint> points;
+    bool good = curve->is_array();
+    for (const auto& p : good ? *curve : content::Json::array()) {
+      const bool pair = p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number() &&
+                        p[1].get<float>() >= 0 && (points.empty() || p[0].get<float>() > points.back().rpm);
+      if (!pair) {
+        good = false;
+        break;
+      }
+      points.push_back({p[0].get<float>(), p[1].get<float>()});
+    }
+    if (good && !points.empty()) {
+      spec.torqueCurve = std::move(points);
+    } else {
+      logError(v.name("torqueCurve") + ": expected [rpm, Nm] pairs by rising rpm; the car keeps a flat curve");
+    }
+  }
+}
+
 KB_PlayerCars read(const content::Json& object, std::string_view source) {
   KB_PlayerCars catalogue;
   const content::MemberReader r(object, std::string(source));
@@ -30,6 +85,7 @@ KB_PlayerCars read(const content::Json& object, std::string_view source) {
     e.read("unlocked", car.unlocked);
     e.read("price", car.price);
     e.read("exp", car.exp);
+    readVehicle(e, entry, car.vehicle);
   }
   return catalogue;
 }
