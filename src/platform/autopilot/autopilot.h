@@ -23,11 +23,14 @@ public:
   AutopilotSkill skill = AutopilotSkill::Expert;
   // Lane centres (world x) it may drive in, any order.
   std::vector<float> lanes{-5.25f, -1.75f, 1.75f, 5.25f};
-  // km/h. The speed band: it cruises at maximumSpeed (0: the skill's share of the car's top speed) and,
-  // while the road allows, never drops below minimumSpeed.
+  // km/h. The speed band: it cruises at maximumSpeed (0: the skill's share of the car's top speed; the car's
+  // maximum speed itself is flat out, for a time attack) and, while the road allows, never drops below
+  // minimumSpeed (an escape's limit). Behind slower traffic it closes in no faster than its skill's share of
+  // the car's braking could take back.
   float minimumSpeed = 0;
   float maximumSpeed = 0;
-  // Looks for traffic to pass close beside rather than for the freest lane (a combo mission).
+  // Looks for traffic to pass close beside rather than for the freest lane (a combo mission): lanes next to
+  // traffic close ahead are preferred, and every skill, the cautious one too, passes close enough to count.
   bool seekNearMisses = false;
   int trafficMask = LayerMask::maskOf(Layers::kTrafficCar);
 
@@ -47,6 +50,7 @@ private:
     float lookAhead;         // seconds ahead at which a slower car makes it look for another lane
     float decisionPeriod;    // seconds between lane decisions
     float maxSideSpeed;      // m/s while changing lanes
+    float brakingShare;      // of the car's braking it counts on when closing in on slower traffic
   };
   struct LaneView {
     float gap = 1e9f;            // metres from the front bumper to the nearest car ahead
@@ -64,7 +68,8 @@ private:
   // Looks at the lanes the car is in and beside; dt is the time since the last look.
   void sense(const DV_CarController& car, float forwardSpeed, float dt);
   int laneNearest(float x) const;
-  float safeSpeed(const LaneView& lane, float v, const Profile& p) const;
+  // The fastest speed behind the lane's nearest car; braking is the car's, m/s².
+  float safeSpeed(const LaneView& lane, float v, const Profile& p, float braking) const;
 
   std::vector<float> sortedLanes_;
   std::vector<LaneView> views_;
