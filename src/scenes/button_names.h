@@ -90,6 +90,7 @@ inline constexpr std::string_view kWatchVideoCoin = "WatchVideoCoinButton";
 inline constexpr std::string_view kWatchVideoToken = "WatchVideoTokenButton";
 
 // ---- options (menu and race) ----
+inline constexpr std::string_view kNextControllerType = "ControllerTypeButton";
 inline constexpr std::string_view kToggleLensFlare = "ToggleLensFlareButton";
 inline constexpr std::string_view kToggleBloom = "ToggleBloomButton";
 inline constexpr std::string_view kToggleHqLights = "ToggleHQLightsButton";
