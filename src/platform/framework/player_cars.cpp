@@ -8,7 +8,8 @@ namespace nm {
 namespace {
 
 // {"mass": kg, "power": kW, "torqueCurve": [[rpm, Nm], ...], "maxRPM", "minRPM", "gears": [...],
-//  "finalDrive", "shiftTime": s, "dragArea": m², "grip", "drivetrain": "FWD"|"RWD"|"AWD", "brakeTorque": Nm}
+//  "finalDrive", "shiftTime": s, "dragArea": m², "grip", "drivetrain": "FWD"|"RWD"|"AWD", "brakeTorque": Nm,
+//  "sounds": {"engine", "gearShift", "skid", "horn", "siren": clips}}
 void readVehicle(const content::MemberReader& e, const content::Json& entry, VehicleSpec& spec) {
   const auto found = entry.find("vehicle");
   if (found == entry.end()) return;
@@ -31,6 +32,18 @@ void readVehicle(const content::MemberReader& e, const content::Json& entry, Veh
   std::string drivetrain(drivetrainModeName(spec.drivetrain));
   v.read("drivetrain", drivetrain);
   if (!drivetrainModeFromName(drivetrain, spec.drivetrain)) logError(v.name("drivetrain") + ": not FWD, RWD or AWD");
+  if (const auto found = object.find("sounds"); found != object.end()) {
+    const content::MemberReader sounds(*found, v.name("sounds"));
+    if (found->is_object()) {
+      sounds.read("engine", spec.sounds.engine);
+      sounds.read("gearShift", spec.sounds.gearShift);
+      sounds.read("skid", spec.sounds.skid);
+      sounds.read("horn", spec.sounds.horn);
+      sounds.read("siren", spec.sounds.siren);
+    } else {
+      logError(v.name("sounds") + ": expected an object; the car is silent");
+    }
+  }
   if (const auto gears = object.find("gears"); gears != object.end()) {
     std::vector<float> ratios;
     for (const auto& g : *gears) {

@@ -184,7 +184,10 @@ void DV_CarController::fixedUpdate() {
   }
 }
 
-void DV_CarController::update() { gearAction = std::max(0.0f, gearAction - engine().deltaTime()); }
+void DV_CarController::update() {
+  gearAction = std::max(0.0f, gearAction - engine().deltaTime());
+  updateSounds();
+}
 
 void DV_CarController::updateSuspension(DV_WheelCollider& wheel, Rigidbody& body, float dt) {
   const Vector3 mount = wheel.transform().position();
@@ -260,6 +263,9 @@ void DV_CarController::updateDrive(Rigidbody& body, float dt, int groundedFront,
   const float slowBy = std::min(deceleration * dt, std::fabs(forwardSpeed));
   if (slowBy > 0) body.addForce(forward * (forwardSpeed > 0 ? -slowBy : slowBy), ForceMode::VelocityChange);
 
+  skidding_ = grounded > 0 && speed > kSkidSpeed &&
+              (std::fabs(sideSpeed) > kSkidSideSpeed || brake > 0.9f || handbrake > 0.5f);
+
   // Grip: the sideways slip is pulled into line with the heading; the handbrake loosens the rear.
   const float helper = steeringHelper ? std::max(0.0f, steeringHelperStrength) : 0.0f;
   const float grip = gripRate * (1 + helper) * (1 - 0.5f * handbrake) * grounded;
@@ -299,6 +305,7 @@ void DV_CarController::updateGears(float forwardSpeed, float dt) {
       changingGear = true;
       shiftTimer_ = gearShiftTime;
       gearAction = 1;
+      gearShiftHeard_ = false;
     }
   }
 

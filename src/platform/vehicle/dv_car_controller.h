@@ -33,14 +33,23 @@
 // and clutch margin are switches kept with the tuning; this model does not act on them (the engine never
 // revs past `maxEngineRPM`).
 //
+// Sounds (set up at the first start, as children of the car; each clip optional): a looping engine source
+// whose pitch follows the rpm (minEnginePitch at minEngineRPM to maxEnginePitch at maxEngineRPM) and whose
+// volume follows the throttle; a one-shot on every gear change and when the tyres start to skid (hard
+// braking, the handbrake or sideways slip above kSkidSpeed, repeated while it lasts); and the horn while the driver holds
+// it, which is the siren sound instead when the stored integer NAME+"SirenAttached" is exactly 1 (read at
+// every press).
+//
 // Without control (`canControl` false) the driver is not read and the car holds its brakes; with the engine
 // off (`engineRunning` false) there is no drive.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
@@ -142,6 +151,21 @@ public:
   Color wheelsSmokeColor = Color::white();
   Color headLightsColor = Color::white();
 
+  // ---- sounds ----
+  struct Sounds {
+    std::shared_ptr<const AudioClip> engine;
+    std::shared_ptr<const AudioClip> gearShift;
+    std::shared_ptr<const AudioClip> skid;
+    std::shared_ptr<const AudioClip> horn;
+    std::shared_ptr<const AudioClip> siren;
+  };
+  Sounds sounds;
+  float minEnginePitch = 0.6f;
+  float maxEnginePitch = 2.2f;
+  static constexpr float kIdleEngineVolume = 0.35f;  // at no throttle; 1 at full
+  static constexpr float kSkidSideSpeed = 3;         // m/s of sideways slip
+  static constexpr float kSkidSpeed = 30;            // km/h; slower, the tyres do not squeal
+
   // ---- state the game sets ----
   bool canControl = true;
   bool engineRunning = true;
@@ -205,7 +229,14 @@ public:
   // The tyres' limit, m/s².
   float tyreLimit() const;
 
+  // The sources the sound set-up made; empty before the first start.
+  AudioSource* engineSound() const { return engineSound_.get(); }
+  AudioSource* hornSound() const { return hornSound_.get(); }
+  AudioSource* effectSound() const { return effectSound_.get(); }
+  bool skidding() const { return skidding_; }
+
   void awake() override;
+  void start() override;
   void fixedUpdate() override;
   void update() override;
   bool callOperation(std::string_view name, const OperationArg& arg) override;
@@ -225,8 +256,18 @@ private:
   // The torque scale that lets the top gear hold maxspeed (the speed upgrade's engine map), >= 1.
   float speedMapScale(float mass) const;
 
+  void setUpSounds();
+  void updateSounds();
+
   bool nosActive_ = false;
   float shiftTimer_ = 0;
+  Handle<AudioSource> engineSound_;
+  Handle<AudioSource> hornSound_;
+  Handle<AudioSource> effectSound_;
+  bool gearShiftHeard_ = true;   // false from a gear change until its sound has played
+  bool skidding_ = false;
+  float skidSoundLeft_ = 0;      // seconds of the skid sound still playing
+  bool hornHeld_ = false;
   std::vector<Handle<GameObject>> fittedWheels_;
 };
 

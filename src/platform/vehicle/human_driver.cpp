@@ -36,6 +36,7 @@ VehicleInput HumanDriver::vehicleInput(const DV_CarController&) {
       out.brake = std::max(held(input, Key::DownArrow, Key::S), input.axis(Axis::Brake));
       out.handbrake = input.getKey(Key::Space) ? 1.0f : 0.0f;
       out.nitrous = input.getKey(Key::N);
+      out.horn = input.getKey(Key::H);
       break;
     case ControllerType::TouchButtons: {
       const float width = std::max(1.0f, screenSize.x);

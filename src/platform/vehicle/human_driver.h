@@ -2,7 +2,7 @@
 // A person at the wheel: the car's controls read from the input layer by the control method stored under
 // "ControllerType" (read every frame, so a change on the options screen takes effect at once):
 //   0 keyboard / gamepad  arrows or W A S D, or the gamepad's SteerX, Throttle and Brake axes; N nitrous,
-//                         Space handbrake (the race camera takes C, the pause panel Escape)
+//                         Space handbrake, H horn (the race camera takes C, the pause panel Escape)
 //   1 touch buttons       a finger on the left quarter of the screen steers left, on the right quarter
 //                         right, in between brakes; the throttle is automatic
 //   2 tilt                the accelerometer's TiltX steers (full steer at kFullSteerTilt g); any finger

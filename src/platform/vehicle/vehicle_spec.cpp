@@ -25,6 +25,7 @@ void VehicleSpec::applyTo(DV_CarController& car) const {
   car.tyreGrip = grip;
   car.drivetrainMode = drivetrain;
   car.maxBrakeTorque = brakeTorque;
+  car.sounds = sounds;
 }
 
 }  // namespace nm

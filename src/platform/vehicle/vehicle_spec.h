@@ -23,6 +23,7 @@ struct VehicleSpec {
   float grip = 1.0f;                        // tyre friction coefficient
   DrivetrainMode drivetrain = DrivetrainMode::RWD;
   float brakeTorque = 3000;                 // Nm per wheel
+  DV_CarController::Sounds sounds;          // clips by name; none: silent
 
   // Sets the controller's engine, drivetrain, body and tyres, and the mass of its rigid body when it has one.
   void applyTo(DV_CarController& car) const;
