@@ -168,7 +168,7 @@ void registerCatalogueCars() {
                                   .maxSpeed = number(entry, "maxSpeed", 200),
                                   .handling = number(entry, "maxHandling", 0.5f),
                                   .braking = number(entry, "maxBraking", 0.5f),
-                                  .vehicle = i < catalogue.cars.size() ? catalogue.cars[i].vehicle : VehicleSpec{}});
+                                  .vehicle = i < catalogue.cars.size() ? catalogue.cars[i].vehicle : VehicleData{}});
   }
 }
 

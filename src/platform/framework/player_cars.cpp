@@ -10,7 +10,7 @@ namespace {
 // {"mass": kg, "power": kW, "torqueCurve": [[rpm, Nm], ...], "maxRPM", "minRPM", "gears": [...],
 //  "finalDrive", "shiftTime": s, "dragArea": m², "grip", "drivetrain": "FWD"|"RWD"|"AWD", "brakeTorque": Nm,
 //  "sounds": {"engine", "gearShift", "skid", "horn", "siren": clips}}
-void readVehicle(const content::MemberReader& e, const content::Json& entry, VehicleSpec& spec) {
+void readVehicle(const content::MemberReader& e, const content::Json& entry, VehicleData& data) {
   const auto found = entry.find("vehicle");
   if (found == entry.end()) return;
   const std::string where = e.name("vehicle");
@@ -20,26 +20,26 @@ void readVehicle(const content::MemberReader& e, const content::Json& entry, Veh
   }
   const content::Json& object = *found;
   const content::MemberReader v(object, where);
-  v.read("mass", spec.mass);
-  v.read("power", spec.power);
-  v.read("maxRPM", spec.maxRPM);
-  v.read("minRPM", spec.minRPM);
-  v.read("finalDrive", spec.finalDrive);
-  v.read("shiftTime", spec.shiftTime);
-  v.read("dragArea", spec.dragArea);
-  v.read("grip", spec.grip);
-  v.read("brakeTorque", spec.brakeTorque);
-  std::string drivetrain(drivetrainModeName(spec.drivetrain));
+  v.read("mass", data.mass);
+  v.read("power", data.power);
+  v.read("maxRPM", data.maxRPM);
+  v.read("minRPM", data.minRPM);
+  v.read("finalDrive", data.finalDrive);
+  v.read("shiftTime", data.shiftTime);
+  v.read("dragArea", data.dragArea);
+  v.read("grip", data.grip);
+  v.read("brakeTorque", data.brakeTorque);
+  std::string drivetrain(drivetrainModeName(data.drivetrain));
   v.read("drivetrain", drivetrain);
-  if (!drivetrainModeFromName(drivetrain, spec.drivetrain)) logError(v.name("drivetrain") + ": not FWD, RWD or AWD");
+  if (!drivetrainModeFromName(drivetrain, data.drivetrain)) logError(v.name("drivetrain") + ": not FWD, RWD or AWD");
   if (const auto found = object.find("sounds"); found != object.end()) {
     const content::MemberReader sounds(*found, v.name("sounds"));
     if (found->is_object()) {
-      sounds.read("engine", spec.sounds.engine);
-      sounds.read("gearShift", spec.sounds.gearShift);
-      sounds.read("skid", spec.sounds.skid);
-      sounds.read("horn", spec.sounds.horn);
-      sounds.read("siren", spec.sounds.siren);
+      sounds.read("engine", data.sounds.engine);
+      sounds.read("gearShift", data.sounds.gearShift);
+      sounds.read("skid", data.sounds.skid);
+      sounds.read("horn", data.sounds.horn);
+      sounds.read("siren", data.sounds.siren);
     } else {
       logError(v.name("sounds") + ": expected an object; the car is silent");
     }
@@ -50,7 +50,7 @@ void readVehicle(const content::MemberReader& e, const content::Json& entry, Veh
       if (g.is_number() && g.get<float>() > 0) ratios.push_back(g.get<float>());
     }
     if (gears->is_array() && !ratios.empty() && ratios.size() == gears->size()) {
-      spec.gearRatios = ratios;
+      data.gearRatios = ratios;
     } else {
       logError(v.name("gears") + ": expected positive numbers; the car keeps the default gears");
     }
@@ -68,7 +68,7 @@ void readVehicle(const content::MemberReader& e, const content::Json& entry, Veh
       points.push_back({p[0].get<float>(), p[1].get<float>()});
     }
     if (good && !points.empty()) {
-      spec.torqueCurve = std::move(points);
+      data.torqueCurve = std::move(points);
     } else {
       logError(v.name("torqueCurve") + ": expected [rpm, Nm] pairs by rising rpm; the car keeps a flat curve");
     }

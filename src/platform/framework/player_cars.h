@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
-#include "platform/vehicle/vehicle_spec.h"
+#include "platform/vehicle/vehicle_data.h"
 
 namespace nm {
 
@@ -27,7 +27,7 @@ struct Cars {
   // The configured name, as the display-name table knows it.
   std::string name;
   // How the car drives: member "vehicle" of the entry; missing members keep the defaults.
-  VehicleSpec vehicle{};
+  VehicleData vehicle{};
 };
 
 class KB_PlayerCars {

@@ -1,4 +1,4 @@
-#include "platform/vehicle/vehicle_spec.h"
+#include "platform/vehicle/vehicle_data.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 namespace nm {
 
-void VehicleSpec::applyTo(DV_CarController& car) const {
+void VehicleData::applyTo(DV_CarController& car) const {
   if (Rigidbody* body = car.rigid()) body->setMass(mass);
   car.enginePower = power;
   car.torqueCurve = torqueCurve;

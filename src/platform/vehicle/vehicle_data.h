@@ -9,7 +9,7 @@
 
 namespace nm {
 
-struct VehicleSpec {
+struct VehicleData {
   float mass = 1400;                        // kg, the rigid body's
   float power = 150;                        // kW at the crank, peak
   std::vector<DV_CarController::TorquePoint> torqueCurve;  // Nm over rpm; empty: a flat maxEngineTorque
