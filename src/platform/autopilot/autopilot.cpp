@@ -22,6 +22,7 @@ constexpr float kBesideReach = 6;       // metres behind the car's centre counte
 constexpr float kRearReach = 30;        // metres behind the car's rear it looks for traffic in a neighbour lane
 constexpr float kUnknownRearClosing = 10;  // m/s assumed for a car behind until a second look
 constexpr float kMaxReach = 300;        // metres ahead it looks at most
+constexpr float kOncomingSpeed = 2;     // m/s towards the car that marks a lane as oncoming for good
 constexpr float kSeekReach = 80;        // metres: traffic this close ahead in a lane beside draws a near-miss seeker
 constexpr float kSeekBonus = 3;         // m/s of pace that traffic beside is worth to it
 constexpr float kSeekNearMissDistance = 2.65f;  // centre to centre, for a skill that does not pass close by itself
@@ -94,6 +95,7 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
       track.collider = nearest.collider;
       track.gap = view.gap;
       view.speed = v - track.closing;
+      if (view.speed < -kOncomingSpeed) oncoming_[i] = true;
     } else {
       track.collider.reset();
     }
@@ -142,6 +144,7 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
     views_.assign(sortedLanes_.size(), {});
     tracks_.assign(sortedLanes_.size(), {});
     rearTracks_.assign(sortedLanes_.size(), {});
+    oncoming_.assign(sortedLanes_.size(), false);
     targetLane_ = -1;
   }
   const Profile p = profileOf(skill);
@@ -199,7 +202,7 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
       for (int j : {targetLane_ - 1, targetLane_ + 1}) {
         if (j < 0 || j > last) continue;
         const LaneView& lane = views_[static_cast<std::size_t>(j)];
-        if (lane.sideBlocked || lane.gap < mergeGap) continue;
+        if (lane.sideBlocked || lane.gap < mergeGap || oncoming_[static_cast<std::size_t>(j)]) continue;
         // A lane is also a way through to a freer lane beyond it.
         float pace = std::min(cruise, safeSpeed(lane, v, p, braking));
         const int beyond = j + (j - targetLane_);

@@ -2,7 +2,8 @@
 // The autopilot: a driver for a player car on a straight multi-lane highway along +z. It keeps to one of
 // `lanes`, follows slower traffic at a safe gap, changes to a freer neighbouring lane when its own is
 // blocked, and (from the average skill on) passes traffic close beside it, near enough for the race's
-// near-miss rays. It senses traffic only through ray casts on `trafficMask`.
+// near-miss rays. It never changes into a lane where it has seen traffic coming towards it. It senses
+// traffic only through ray casts on `trafficMask`.
 //
 // Put it on the car object beside the DV_CarController, which then reads it every physics step. Decisions
 // use the engine's random generator for ties only, so a run repeats for a given engine seed.
@@ -75,6 +76,7 @@ private:
   std::vector<LaneView> views_;
   std::vector<Track> tracks_;
   std::vector<Track> rearTracks_;
+  std::vector<bool> oncoming_;  // a lane where traffic has been seen coming towards the car: never changed to
   int targetLane_ = -1;
   int fromLane_ = -1;
   bool changing_ = false;
