@@ -18,5 +18,6 @@ void addRewardsCommand(CLI::App& app, const AppOptions& options);
 void addGarageCommand(CLI::App& app, const AppOptions& options);
 void addWheelCommand(CLI::App& app, const AppOptions& options);
 void addCareerCommand(CLI::App& app, const AppOptions& options);
+void addCarsCommand(CLI::App& app, const AppOptions& options);
 
 }  // namespace nm::app

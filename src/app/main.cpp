@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   nm::app::addGarageCommand(app, options);
   nm::app::addWheelCommand(app, options);
   nm::app::addCareerCommand(app, options);
+  nm::app::addCarsCommand(app, options);
 
   int status = 0;
   try {

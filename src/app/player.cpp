@@ -12,6 +12,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/dv_car_controller.h"
+#include "platform/vehicle/human_driver.h"
 #include "race/kb_button_slide_animation.h"
 #include "race/kb_count_animation.h"
 #include "race/kb_game_play_handler.h"
@@ -258,22 +259,31 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
   }
   GameObject& car = handler->gameObject();
   Handle<KB_PlayerHandler> watched = *handler;
-  Autopilot& pilot = car.addComponent<Autopilot>();
-  pilot.skill = run.skill;
-  if (run.mode == RaceMode::Bomb) pilot.minimumSpeed = Prefs::getFloat(keys::kEscapeSpeedLimit) + kEscapeMargin;
-  if (run.mission) {
-    pilot.seekNearMisses = run.mission->seekNearMisses;
-    pilot.minimumSpeed = run.mission->minimumSpeed;
-    if (const auto* controller = car.getComponent<DV_CarController>(); controller && run.mission->flatOut) {
-      pilot.maximumSpeed = controller->currentMaxSpeed();
+  Handle<Autopilot> autopilot;
+  Handle<HumanDriver> human;
+  std::optional<InputReplay> replay;
+  if (run.humanInput) {
+    human = car.addComponent<HumanDriver>();
+    replay.emplace(*run.humanInput);
+  } else {
+    Autopilot& pilot = car.addComponent<Autopilot>();
+    pilot.skill = run.skill;
+    if (run.mode == RaceMode::Bomb) pilot.minimumSpeed = Prefs::getFloat(keys::kEscapeSpeedLimit) + kEscapeMargin;
+    if (run.mission) {
+      pilot.seekNearMisses = run.mission->seekNearMisses;
+      pilot.minimumSpeed = run.mission->minimumSpeed;
+      if (const auto* controller = car.getComponent<DV_CarController>(); controller && run.mission->flatOut) {
+        pilot.maximumSpeed = controller->currentMaxSpeed();
+      }
     }
+    autopilot = pilot;
   }
-  Handle<Autopilot> autopilot = pilot;
 
   const double start = engine_.time();
   bool givenUp = false;
   double nextReport = 0;
   while (watched && !watched->gameOver && engine_.time() - start < kMaxRaceSeconds) {
+    if (replay) replay->feed(engine_, engine_.time() - start);
     frame();
     if (!watched) break;
     const bool runDone = !run.mission && watched->distance * 1000 >= static_cast<float>(run.distance);
@@ -284,6 +294,7 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
         if (autopilot) autopilot->minimumSpeed = 0;
       } else {
         if (autopilot) engine_.destroy(*autopilot);
+        if (human) engine_.destroy(*human);
         car.addComponent<RaceFinisher>();
       }
     }

@@ -4,10 +4,12 @@
 // paces frames to the clock.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "input_script.h"
 #include "platform/autopilot/autopilot.h"
 #include "platform/core/engine.h"
 
@@ -44,6 +46,8 @@ struct RaceRun {
   int distance = 2000;  // metres: the time-attack distance, else how far to drive before ending the race
   AutopilotSkill skill = AutopilotSkill::Expert;
   std::optional<MissionDriving> mission{};  // set: a career mission, driven until the race ends
+  // A person's recorded input drives the car instead of the autopilot (input_script.h).
+  std::shared_ptr<const InputScript> humanInput{};
 };
 
 struct RaceProgress {

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +27,8 @@ struct RaceOptions {
   int distance = 0;  // 0: the default for the mode
   int car = -1;      // -1: the car the showroom opens with
   std::string skill = "expert";
+  std::string driver = "autopilot";
+  std::string input;  // the human driver's input script
   bool realtime = false;
   bool json = false;
   bool doubled = false;  // press the results screen's double
@@ -89,6 +93,23 @@ void printJson(const Showroom& before, const Showroom& after, const RaceOutcome&
   std::cout << out.dump(2) << "\n";
 }
 
+std::shared_ptr<const InputScript> humanInputOf(const RaceOptions& options) {
+  if (options.driver == "autopilot") {
+    if (!options.input.empty()) fail("--input is for --driver human", 2);
+    return nullptr;
+  }
+  if (options.driver != "human") fail("unknown driver \"" + options.driver + "\"; use autopilot or human", 2);
+  if (options.input.empty()) fail("--driver human needs --input FILE", 2);
+  std::ifstream file(options.input);
+  if (!file) fail("cannot read the input script " + options.input, 2);
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string error;
+  auto script = parseInputScript(text.str(), error);
+  if (!script) fail(options.input + ": " + error, 2);
+  return std::make_shared<const InputScript>(std::move(*script));
+}
+
 void run(const AppOptions& app, const RaceOptions& options) {
   const auto mode = raceModeFromName(options.mode);
   if (!mode) fail("unknown mode \"" + options.mode + "\"; use one-way, two-way, time-attack or bomb", 2);
@@ -99,7 +120,8 @@ void run(const AppOptions& app, const RaceOptions& options) {
                .distance = options.distance > 0 ? options.distance
                                                 : (*mode == RaceMode::TimeAttack ? kDefaultTimeAttackMetres
                                                                                  : kDefaultRunMetres),
-               .skill = *skill};
+               .skill = *skill,
+               .humanInput = humanInputOf(options)};
 
   GameSession session(app);
   Player player(session.engine(), options.realtime);
@@ -155,6 +177,8 @@ void addRaceCommand(CLI::App& app, const AppOptions& options) {
                    "Metres: the time-attack distance, else how far to drive before ending the race");
   race->add_option("--car", raceOptions->car, "Showroom index of the car (the showroom must race it: owned or free)");
   race->add_option("--skill", raceOptions->skill, "The autopilot's skill: cautious, average or expert");
+  race->add_option("--driver", raceOptions->driver, "autopilot, or human: a recorded input script drives the car");
+  race->add_option("--input", raceOptions->input, "The human driver's input script: lines of <seconds> <control> <value>");
   race->add_flag("--realtime", raceOptions->realtime, "Run at real pace instead of as fast as possible");
   race->add_flag("--json", raceOptions->json, "Print one JSON object and no progress");
   race->add_flag("--double", raceOptions->doubled, "Press the results screen's x2 to double the race's coins and tokens");

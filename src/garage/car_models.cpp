@@ -19,6 +19,7 @@
 #include "garage/wheel_ac.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/framework/player_cars.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
@@ -37,7 +38,6 @@ namespace nm {
 namespace {
 
 constexpr std::string_view kCatalogue = "framework/player_cars";
-constexpr float kCarMass = 1400;
 constexpr float kWheelMountY = 0.5f;
 constexpr float kTrack = 0.8f;         // half the distance between the left and right wheels
 constexpr float kAxle = 1.35f;         // distance of each axle from the centre
@@ -160,7 +160,9 @@ void registerCatalogueCars() {
   }
   const auto cars = json.find("cars");
   if (cars == json.end() || !cars->is_array()) return;
-  for (const auto& entry : *cars) {
+  const KB_PlayerCars catalogue = KB_PlayerCars::fromJson(file, kCatalogue);
+  for (std::size_t i = 0; i < cars->size(); ++i) {
+    const auto& entry = (*cars)[i];
     if (!entry.is_object()) continue;
     const std::string path = text(entry, "model");
     const std::string name = text(entry, "name");
@@ -169,7 +171,8 @@ void registerCatalogueCars() {
                                   .displayName = name,
                                   .maxSpeed = number(entry, "maxSpeed", 200),
                                   .handling = number(entry, "maxHandling", 0.5f),
-                                  .braking = number(entry, "maxBraking", 0.5f)});
+                                  .braking = number(entry, "maxBraking", 0.5f),
+                                  .vehicle = i < catalogue.cars.size() ? catalogue.cars[i].vehicle : VehicleData{}});
   }
 }
 
@@ -193,11 +196,12 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
   const Vector3 size = def.bodySize;
   const float bodyBottom = 0.35f;
 
-  car.addComponent<Rigidbody>().setMass(kCarMass);
+  car.addComponent<Rigidbody>();
   BoxCollider& hull = car.addComponent<BoxCollider>();
   hull.setCenter({0, bodyBottom + size.y * 0.5f, 0});
   hull.setSize(size);
   DV_CarController& controller = car.addComponent<DV_CarController>();
+  def.vehicle.applyTo(controller);
   NetworkedView& view = car.addComponent<NetworkedView>();
 
   GameObject& chassis = child(engine, car, ObjectDef{.name = "Chassis"});

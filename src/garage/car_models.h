@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/vehicle/vehicle_data.h"
 
 namespace nm {
 
@@ -32,6 +33,7 @@ struct CarModelDef {
   float handling = 0.5f;       // steering-helper strength, stock
   float braking = 0.5f;        // braking-helper strength, stock
   Vector3 bodySize{1.9f, 1.3f, 4.4f};
+  VehicleData vehicle{};       // engine, gears, body and tyres
   // The car carries TQ_ModApplier in place of KB_ModApplier (no catalogue car does).
   bool tqApplier = false;
 };

@@ -105,6 +105,7 @@ inline constexpr std::string_view kCloseCoinOk = "CloseCoinOkButton";
 inline constexpr std::string_view kCloseTokenOk = "CloseTokenOkButton";
 
 // ---- options (menu and race) ----
+inline constexpr std::string_view kNextControllerType = "ControllerTypeButton";
 inline constexpr std::string_view kToggleLensFlare = "ToggleLensFlareButton";
 inline constexpr std::string_view kToggleBloom = "ToggleBloomButton";
 inline constexpr std::string_view kToggleHqLights = "ToggleHQLightsButton";

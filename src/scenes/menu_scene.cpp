@@ -125,6 +125,7 @@ void buildOptionsPanel(Menu& m, CrispEffect* effect) {
   Engine& e = m.engine;
   GameObject& options = m.emptyPanel(kOptionsPanel, buttons::kOptionsBack);
   auto& screen = options.addComponent<OptionsScreen>();
+  button(e, {.name = name(buttons::kNextControllerType), .parent = &options, .at = {0, 300}}, screen, "NextControllerType");
   button(e, {.name = name(buttons::kToggleLensFlare), .parent = &options, .at = {0, 200}}, screen, "ToggleLensFlare");
   button(e, {.name = name(buttons::kToggleBloom), .parent = &options, .at = {0, 100}}, screen, "ToggleBloom");
   button(e, {.name = name(buttons::kToggleHqLights), .parent = &options, .at = {0, 0}}, screen, "ToggleHQLights");

@@ -235,6 +235,7 @@ void buildPause(Engine& engine, KB_GamePlayHandler& controller, GameObject& came
   GameObject& options = widget(engine, {.name = "Options", .parent = &menu, .at = {500, 0}});
   auto& screen = options.addComponent<OptionsScreen>();
   screen.raceCamera = camera;
+  button(engine, {.name = name(buttons::kNextControllerType), .parent = &options, .at = {0, 200}}, screen, "NextControllerType");
   button(engine, {.name = name(buttons::kToggleLensFlare), .parent = &options, .at = {0, 100}}, screen, "ToggleLensFlare");
   button(engine, {.name = name(buttons::kToggleBloom), .parent = &options, .at = {0, 0}}, screen, "ToggleBloom");
   button(engine, {.name = name(buttons::kToggleHqLights), .parent = &options, .at = {0, -100}}, screen, "ToggleHQLights");

@@ -65,6 +65,8 @@ float AudioSource::audibleVolume() const {
   return volume_ * listener;
 }
 
+void AudioSource::setPitch(float pitch) { pitch_ = std::isnan(pitch) ? 1.0f : std::clamp(pitch, kMinPitch, kMaxPitch); }
+
 void AudioSource::onEnable() {
   if (playOnEnable_ && clip_) play();
 }
@@ -75,7 +77,7 @@ void AudioSource::update() {
   std::erase_if(playback_.oneShotsLeft, [dt](float& left) { return (left -= dt) <= 0; });
   if (!playback_.playing || !clip_) return;
   const float length = clip_->lengthSeconds;
-  playback_.time += dt;
+  playback_.time += dt * pitch_;
   if (playback_.time < length) return;
   if (loop_) {
     playback_.time = length > 0 ? std::fmod(playback_.time, length) : 0;

@@ -16,6 +16,9 @@ class GameObject;
 
 class AudioSource : public Component {
 public:
+  static constexpr float kMinPitch = 0.1f;
+  static constexpr float kMaxPitch = 3;
+
   AudioSource() = default;
   explicit AudioSource(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
 
@@ -25,6 +28,9 @@ public:
 
   float volume() const { return volume_; }
   void setVolume(float volume);  // clamped to 0..1
+  // Playback speed and pitch together, 0.1..3 (clamped); one-shots play at 1.
+  float pitch() const { return pitch_; }
+  void setPitch(float pitch);
   bool loop() const { return loop_; }
   void setLoop(bool loop) { loop_ = loop; }
   // Distances are kept as given, with 0 <= minDistance <= maxDistance.
@@ -79,6 +85,7 @@ private:
 
   std::shared_ptr<const AudioClip> clip_;
   float volume_ = 1;
+  float pitch_ = 1;
   float minDistance_ = 1;
   float maxDistance_ = 500;
   bool loop_ = false;

@@ -16,19 +16,24 @@ constexpr float kKmh = 3.6f;
 constexpr float kNone = 1e9f;
 constexpr float kFrontReach = 2.4f;     // metres from the car's centre to just past its bumper
 constexpr float kRayHalfSpread = 0.6f;  // two rays per lane, this far either side of its centre
-constexpr float kArrived = 0.4f;        // metres from the lane centre at which a lane change is done
+constexpr float kArrived = 0.8f;        // metres from the lane centre at which a lane change is done
 constexpr float kSideLaneReach = 2.6f;  // a lane this close (centre to centre) is one the car overlaps
 constexpr float kBesideReach = 6;       // metres behind the car's centre counted as beside it
 constexpr float kRearReach = 30;        // metres behind the car's rear it looks for traffic in a neighbour lane
 constexpr float kUnknownRearClosing = 10;  // m/s assumed for a car behind until a second look
+constexpr float kMaxReach = 300;        // metres ahead it looks at most
+constexpr float kOncomingSpeed = 2;     // m/s towards the car that marks a lane as oncoming for good
+constexpr float kSeekReach = 80;        // metres: traffic this close ahead in a lane beside draws a near-miss seeker
+constexpr float kSeekBonus = 3;         // m/s of pace that traffic beside is worth to it
+constexpr float kSeekNearMissDistance = 2.65f;  // centre to centre, for a skill that does not pass close by itself
 
 }  // namespace
 
 Autopilot::Profile Autopilot::profileOf(AutopilotSkill skill) {
   switch (skill) {
-    case AutopilotSkill::Cautious: return {0.6f, 1.8f, 12, 0, 5, 0.5f, 2.0f};
-    case AutopilotSkill::Average: return {0.8f, 1.1f, 9, 2.9f, 4.5f, 0.3f, 3.0f};
-    case AutopilotSkill::Expert: return {0.95f, 0.7f, 7, 2.65f, 4, 0.15f, 4.0f};
+    case AutopilotSkill::Cautious: return {0.6f, 1.8f, 12, 0, 5, 0.5f, 2.0f, 0.35f};
+    case AutopilotSkill::Average: return {0.8f, 1.1f, 9, 2.9f, 4.5f, 0.3f, 3.0f, 0.55f};
+    case AutopilotSkill::Expert: return {0.98f, 0.7f, 7, 2.65f, 4, 0.15f, 4.5f, 0.75f};
   }
   return profileOf(AutopilotSkill::Average);
 }
@@ -48,7 +53,7 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
   const Profile p = profileOf(skill);
   const Vector3 at = car.transform().position();
   const float y = car.worldCenterOfMass().y;
-  const float reach = clamp(v * p.lookAhead * 1.5f + 30, 60.0f, 160.0f);
+  const float reach = clamp(v * p.lookAhead * 1.5f + 30, 60.0f, kMaxReach);
   Engine& engine = car.engine();
   auto castAhead = [&](float x, RaycastHit& hit) {
     return Physics::raycast(engine, {x, y, at.z + kFrontReach}, Vector3::forward(), reach, hit, trafficMask);
@@ -90,6 +95,7 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
       track.collider = nearest.collider;
       track.gap = view.gap;
       view.speed = v - track.closing;
+      if (view.speed < -kOncomingSpeed) oncoming_[i] = true;
     } else {
       track.collider.reset();
     }
@@ -118,10 +124,15 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
   }
 }
 
-float Autopilot::safeSpeed(const LaneView& lane, float v, const Profile& p) const {
+float Autopilot::safeSpeed(const LaneView& lane, float v, const Profile& p, float braking) const {
   if (lane.gap >= kNone) return kNone;
+  // Close in no faster than a share of the car's braking can take back before the gap is gone, and keep
+  // the skill's following distance.
   const float wanted = p.minimumGap + v * p.headway;
-  return std::max(0.0f, lane.speed + (lane.gap - wanted) * 0.4f);
+  const float room = std::max(0.0f, lane.gap - wanted);
+  const float closable = std::sqrt(2 * p.brakingShare * braking * room);
+  const float following = lane.speed + (lane.gap - wanted) * 0.4f;
+  return std::max(0.0f, std::max(following, lane.speed + closable));
 }
 
 VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
@@ -133,6 +144,7 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
     views_.assign(sortedLanes_.size(), {});
     tracks_.assign(sortedLanes_.size(), {});
     rearTracks_.assign(sortedLanes_.size(), {});
+    oncoming_.assign(sortedLanes_.size(), false);
     targetLane_ = -1;
   }
   const Profile p = profileOf(skill);
@@ -154,6 +166,7 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
     sinceLook_ = 0;
   }
 
+  const float braking = car.brakeDeceleration();
   const float minV = minimumSpeed / kKmh;
   const float cruise = std::max(minV, (maximumSpeed > 0 ? maximumSpeed : car.maxspeed * p.cruiseShare) / kKmh);
 
@@ -172,21 +185,31 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
   if (!changing_ && sinceDecision_ >= p.decisionPeriod) {
     sinceDecision_ = 0;
     // A neighbour lane is worth it when its traffic lets the car go clearly faster than its own lane does.
-    const float ownPace = std::min(cruise, safeSpeed(views_[static_cast<std::size_t>(targetLane_)], v, p));
-    if (ownPace < cruise - 1) {
+    // Seeking near misses, a lane beside traffic close ahead is worth a little pace.
+    const auto besideTraffic = [&](int lane) {
+      if (!seekNearMisses) return 0.0f;
+      for (int k : {lane - 1, lane + 1}) {
+        if (k >= 0 && k <= last && views_[static_cast<std::size_t>(k)].gap < kSeekReach) return kSeekBonus;
+      }
+      return 0.0f;
+    };
+    const float ownPace = std::min(cruise, safeSpeed(views_[static_cast<std::size_t>(targetLane_)], v, p, braking)) +
+                          besideTraffic(targetLane_);
+    if (ownPace < cruise - 1 || (seekNearMisses && besideTraffic(targetLane_) == 0)) {
       const float mergeGap = p.minimumGap + v * p.headway;
       int choice = -1;
       float choicePace = ownPace + 2;
       for (int j : {targetLane_ - 1, targetLane_ + 1}) {
         if (j < 0 || j > last) continue;
         const LaneView& lane = views_[static_cast<std::size_t>(j)];
-        if (lane.sideBlocked || lane.gap < mergeGap) continue;
+        if (lane.sideBlocked || lane.gap < mergeGap || oncoming_[static_cast<std::size_t>(j)]) continue;
         // A lane is also a way through to a freer lane beyond it.
-        float pace = std::min(cruise, safeSpeed(lane, v, p));
+        float pace = std::min(cruise, safeSpeed(lane, v, p, braking));
         const int beyond = j + (j - targetLane_);
         if (beyond >= 0 && beyond <= last) {
-          pace = std::max(pace, std::min(cruise, safeSpeed(views_[static_cast<std::size_t>(beyond)], v, p)) - 3);
+          pace = std::max(pace, std::min(cruise, safeSpeed(views_[static_cast<std::size_t>(beyond)], v, p, braking)) - 3);
         }
+        pace += besideTraffic(j);
         const bool tie = choice >= 0 && std::fabs(pace - choicePace) < 1;
         if ((pace > choicePace && !tie) || (tie && Random::value() < 0.5f)) {
           choice = j;
@@ -207,7 +230,7 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
   for (int i = 0; i <= last; ++i) {
     if (std::fabs(laneX(i) - position.x) > kSideLaneReach && i != targetLane_) continue;
     const LaneView& lane = views_[static_cast<std::size_t>(i)];
-    follow = std::min(follow, safeSpeed(lane, v, p));
+    follow = std::min(follow, safeSpeed(lane, v, p, braking));
     const float closing = v - lane.speed;
     if (lane.gap < kNone && (lane.gap < 0.5f * p.minimumGap || (closing > 0 && lane.gap / closing < 1.0f))) {
       emergency = true;
@@ -225,7 +248,8 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
 
   // Near misses: beside a slower car in a neighbouring lane, shift towards it.
   float offset = 0;
-  if (p.nearMissDistance > 0 && !changing_) {
+  const float nearMissDistance = seekNearMisses && p.nearMissDistance <= 0 ? kSeekNearMissDistance : p.nearMissDistance;
+  if (nearMissDistance > 0 && !changing_) {
     int towards = 0;
     for (int side : {-1, 1}) {
       const int j = targetLane_ + side;
@@ -236,7 +260,7 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
     }
     if (towards == -1 || towards == 1) {
       const float spacing = std::fabs(laneX(targetLane_ + towards) - laneX(targetLane_));
-      offset = towards * std::max(0.0f, spacing - p.nearMissDistance);
+      offset = towards * std::max(0.0f, spacing - nearMissDistance);
     }
   }
 

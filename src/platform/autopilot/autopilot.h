@@ -2,7 +2,8 @@
 // The autopilot: a driver for a player car on a straight multi-lane highway along +z. It keeps to one of
 // `lanes`, follows slower traffic at a safe gap, changes to a freer neighbouring lane when its own is
 // blocked, and (from the average skill on) passes traffic close beside it, near enough for the race's
-// near-miss rays. It senses traffic only through ray casts on `trafficMask`.
+// near-miss rays. It never changes into a lane where it has seen traffic coming towards it. It senses
+// traffic only through ray casts on `trafficMask`.
 //
 // Put it on the car object beside the DV_CarController, which then reads it every physics step. Decisions
 // use the engine's random generator for ties only, so a run repeats for a given engine seed.
@@ -23,11 +24,14 @@ public:
   AutopilotSkill skill = AutopilotSkill::Expert;
   // Lane centres (world x) it may drive in, any order.
   std::vector<float> lanes{-5.25f, -1.75f, 1.75f, 5.25f};
-  // km/h. The speed band: it cruises at maximumSpeed (0: the skill's share of the car's top speed) and,
-  // while the road allows, never drops below minimumSpeed.
+  // km/h. The speed band: it cruises at maximumSpeed (0: the skill's share of the car's top speed; the car's
+  // maximum speed itself is flat out, for a time attack) and, while the road allows, never drops below
+  // minimumSpeed (an escape's limit). Behind slower traffic it closes in no faster than its skill's share of
+  // the car's braking could take back.
   float minimumSpeed = 0;
   float maximumSpeed = 0;
-  // Looks for traffic to pass close beside rather than for the freest lane (a combo mission).
+  // Looks for traffic to pass close beside rather than for the freest lane (a combo mission): lanes next to
+  // traffic close ahead are preferred, and every skill, the cautious one too, passes close enough to count.
   bool seekNearMisses = false;
   int trafficMask = LayerMask::maskOf(Layers::kTrafficCar);
 
@@ -47,6 +51,7 @@ private:
     float lookAhead;         // seconds ahead at which a slower car makes it look for another lane
     float decisionPeriod;    // seconds between lane decisions
     float maxSideSpeed;      // m/s while changing lanes
+    float brakingShare;      // of the car's braking it counts on when closing in on slower traffic
   };
   struct LaneView {
     float gap = 1e9f;            // metres from the front bumper to the nearest car ahead
@@ -64,12 +69,14 @@ private:
   // Looks at the lanes the car is in and beside; dt is the time since the last look.
   void sense(const DV_CarController& car, float forwardSpeed, float dt);
   int laneNearest(float x) const;
-  float safeSpeed(const LaneView& lane, float v, const Profile& p) const;
+  // The fastest speed behind the lane's nearest car; braking is the car's, m/s².
+  float safeSpeed(const LaneView& lane, float v, const Profile& p, float braking) const;
 
   std::vector<float> sortedLanes_;
   std::vector<LaneView> views_;
   std::vector<Track> tracks_;
   std::vector<Track> rearTracks_;
+  std::vector<bool> oncoming_;  // a lane where traffic has been seen coming towards the car: never changed to
   int targetLane_ = -1;
   int fromLane_ = -1;
   bool changing_ = false;

@@ -10,7 +10,7 @@ namespace nm {
 
 void Options::createMissing() {
   constexpr std::pair<std::string_view, int> kDefaults[] = {
-      {kControllerType, static_cast<int>(ControlMethod::Buttons)},
+      {kControllerType, static_cast<int>(ControllerType::KeyboardGamepad)},
       {kLensFlare, kDefaultLensFlare},
       {kBloom, kDefaultBloom},
       {kHqLights, kDefaultHqLights},
@@ -27,6 +27,13 @@ void Options::setControllerType(int method) {
     return;
   }
   Prefs::setInt(kControllerType, method);
+}
+
+int Options::nextControllerType() {
+  const int stored = Prefs::getInt(kControllerType);
+  const int next = stored >= 0 && stored < kControlMethodCount - 1 ? stored + 1 : 0;
+  Prefs::setInt(kControllerType, next);
+  return next;
 }
 
 int Options::toggle(std::string_view key) {

@@ -4,17 +4,18 @@
 
 #include <string_view>
 
+#include "platform/vehicle/human_driver.h"
+
 namespace nm {
 
-enum class ControlMethod { Buttons = 0, Tilt = 1, SteeringWheel = 2, Joystick = 3 };
-
 struct Options {
-  static constexpr std::string_view kControllerType = "ControllerType";
+  // The control method, a ControllerType: 0 keyboard / gamepad, 1 touch buttons, 2 tilt.
+  static constexpr std::string_view kControllerType = HumanDriver::kControllerTypeKey;
   static constexpr std::string_view kLensFlare = "LensFlare";
   static constexpr std::string_view kBloom = "Bloom";
   static constexpr std::string_view kHqLights = "HQLights";
 
-  static constexpr int kControlMethodCount = 4;
+  static constexpr int kControlMethodCount = kControllerTypeCount;
   static constexpr int kDefaultLensFlare = 1;
   static constexpr int kDefaultBloom = 1;
   static constexpr int kDefaultHqLights = 0;
@@ -24,6 +25,8 @@ struct Options {
 
   // Stores the method; a value outside the methods is logged and ignored.
   static void setControllerType(int method);
+  // The method after the stored one, wrapping to the first; stores and returns it.
+  static int nextControllerType();
   // Flips a graphics switch between 1 and 0 (any value but 0 counts as on) and returns the new value.
   static int toggle(std::string_view key);
 };

@@ -16,6 +16,8 @@ void OptionsScreen::changeCamera() {
 
 void OptionsScreen::setControllerType(int method) { Options::setControllerType(method); }
 
+void OptionsScreen::nextControllerType() { Options::nextControllerType(); }
+
 void OptionsScreen::toggleLensFlare() { Options::toggle(Options::kLensFlare); }
 
 void OptionsScreen::toggleBloom() { Options::toggle(Options::kBloom); }
@@ -33,6 +35,8 @@ bool OptionsScreen::callOperation(std::string_view name, const OperationArg& arg
     } else {
       logError("options screen: \"SetControllerType\" needs an int argument");
     }
+  } else if (name == "NextControllerType") {
+    nextControllerType();
   } else if (name == "ToggleLensFlare") {
     toggleLensFlare();
   } else if (name == "ToggleBloom") {

@@ -3,8 +3,9 @@
 // button asks the race camera for the next view (the message "ChangeCamera"); its other buttons choose
 // the control method and toggle the graphics switches.
 //
-// Operations for button bindings: "ChangeCamera", "SetControllerType" (int argument), "ToggleLensFlare",
-// "ToggleBloom", "ToggleHQLights".
+// Operations for button bindings: "ChangeCamera", "SetControllerType" (int argument), "NextControllerType"
+// (0 keyboard / gamepad, 1 touch buttons, 2 tilt, then 0 again), "ToggleLensFlare", "ToggleBloom",
+// "ToggleHQLights".
 
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ public:
   // Logs a warning when no race camera answers (the menu scene has none).
   void changeCamera();
   void setControllerType(int method);
+  void nextControllerType();
   void toggleLensFlare();
   void toggleBloom();
   void toggleHQLights();

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/framework/race_events.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 
 namespace nm {
@@ -26,6 +27,10 @@ void PausePanel::awake() {
 void PausePanel::onEnable() {
   RaceEvents::paused().add<&PausePanel::onPaused>(this);
   RaceEvents::resumed().add<&PausePanel::onResumed>(this);
+}
+
+void PausePanel::update() {
+  if (Input::of(engine()).getKeyDown(Key::Escape)) callController("Paused");
 }
 
 void PausePanel::onDisable() {

@@ -2,7 +2,8 @@
 // The race's pause panel. While enabled it answers the race events: paused shows the pause menu, pauses
 // the audio listener and stops time (scale 0); resumed hides the menu, unpauses and restores scale 1.
 // Its three buttons run the race controller's operations "Paused" (resume), "RestartGame" and
-// "MainMenu", called by name so the panel needs no game code.
+// "MainMenu", called by name so the panel needs no game code. The pause key (Escape, also the phone's back
+// key) calls "Paused" too, which pauses a running race and resumes a paused one.
 
 #include <string_view>
 
@@ -35,6 +36,7 @@ public:
   void awake() override;
   void onEnable() override;
   void onDisable() override;
+  void update() override;
   bool callOperation(std::string_view name, const OperationArg& arg) override;
 
 private:

@@ -7,6 +7,74 @@ namespace nm {
 
 namespace {
 
+// {"mass": kg, "power": kW, "torqueCurve": [[rpm, Nm], ...], "maxRPM", "minRPM", "gears": [...],
+//  "finalDrive", "shiftTime": s, "dragArea": m², "grip", "drivetrain": "FWD"|"RWD"|"AWD", "brakeTorque": Nm,
+//  "sounds": {"engine", "gearShift", "skid", "horn", "siren": clips}}
+void readVehicle(const content::MemberReader& e, const content::Json& entry, VehicleData& data) {
+  const auto found = entry.find("vehicle");
+  if (found == entry.end()) return;
+  const std::string where = e.name("vehicle");
+  if (!found->is_object()) {
+    logError(where + ": expected an object; the car keeps the default vehicle");
+    return;
+  }
+  const content::Json& object = *found;
+  const content::MemberReader v(object, where);
+  v.read("mass", data.mass);
+  v.read("power", data.power);
+  v.read("maxRPM", data.maxRPM);
+  v.read("minRPM", data.minRPM);
+  v.read("finalDrive", data.finalDrive);
+  v.read("shiftTime", data.shiftTime);
+  v.read("dragArea", data.dragArea);
+  v.read("grip", data.grip);
+  v.read("brakeTorque", data.brakeTorque);
+  std::string drivetrain(drivetrainModeName(data.drivetrain));
+  v.read("drivetrain", drivetrain);
+  if (!drivetrainModeFromName(drivetrain, data.drivetrain)) logError(v.name("drivetrain") + ": not FWD, RWD or AWD");
+  if (const auto found = object.find("sounds"); found != object.end()) {
+    const content::MemberReader sounds(*found, v.name("sounds"));
+    if (found->is_object()) {
+      sounds.read("engine", data.sounds.engine);
+      sounds.read("gearShift", data.sounds.gearShift);
+      sounds.read("skid", data.sounds.skid);
+      sounds.read("horn", data.sounds.horn);
+      sounds.read("siren", data.sounds.siren);
+    } else {
+      logError(v.name("sounds") + ": expected an object; the car is silent");
+    }
+  }
+  if (const auto gears = object.find("gears"); gears != object.end()) {
+    std::vector<float> ratios;
+    for (const auto& g : *gears) {
+      if (g.is_number() && g.get<float>() > 0) ratios.push_back(g.get<float>());
+    }
+    if (gears->is_array() && !ratios.empty() && ratios.size() == gears->size()) {
+      data.gearRatios = ratios;
+    } else {
+      logError(v.name("gears") + ": expected positive numbers; the car keeps the default gears");
+    }
+  }
+  if (const auto curve = object.find("torqueCurve"); curve != object.end()) {
+    std::vector<DV_CarController::TorquePoint> points;
+    bool good = curve->is_array();
+    for (const auto& p : good ? *curve : content::Json::array()) {
+      const bool pair = p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number() &&
+                        p[1].get<float>() >= 0 && (points.empty() || p[0].get<float>() > points.back().rpm);
+      if (!pair) {
+        good = false;
+        break;
+      }
+      points.push_back({p[0].get<float>(), p[1].get<float>()});
+    }
+    if (good && !points.empty()) {
+      data.torqueCurve = std::move(points);
+    } else {
+      logError(v.name("torqueCurve") + ": expected [rpm, Nm] pairs by rising rpm; the car keeps a flat curve");
+    }
+  }
+}
+
 KB_PlayerCars read(const content::Json& object, std::string_view source) {
   KB_PlayerCars catalogue;
   const content::MemberReader r(object, std::string(source));
@@ -30,6 +98,7 @@ KB_PlayerCars read(const content::Json& object, std::string_view source) {
     e.read("unlocked", car.unlocked);
     e.read("price", car.price);
     e.read("exp", car.exp);
+    readVehicle(e, entry, car.vehicle);
   }
   return catalogue;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/vehicle/vehicle_data.h"
 
 namespace nm {
 
@@ -25,6 +26,8 @@ struct Cars {
   int exp = 0;
   // The configured name, as the display-name table knows it.
   std::string name;
+  // How the car drives: member "vehicle" of the entry; missing members keep the defaults.
+  VehicleData vehicle{};
 };
 
 class KB_PlayerCars {

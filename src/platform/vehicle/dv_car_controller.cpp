@@ -12,13 +12,25 @@ namespace {
 
 constexpr float kKmhPerMs = 3.6f;
 constexpr float kGravity = 9.81f;
-constexpr float kRollingResistance = 0.015f;  // share of the weight
 constexpr float kYawResponse = 12;            // per second
 constexpr float kNosDrainPerSecond = 20;
 constexpr float kNosRefillPerSecond = 5;
 constexpr float kRpmResponse = 8;             // per second
+constexpr float kLimiterBand = 0.5f;          // m/s below the limiter over which the drive fades out
+constexpr float kRadPerSecPerRpm = 2 * kPi / 60;
 
 float wheelRpm(float metresPerSecond, float radius) { return metresPerSecond / (2 * kPi * radius) * 60; }
+
+// Sustained hard acceleration moves weight onto the rear axle: a share of the car's weight on the driven
+// tyres.
+float drivenWeightShare(DrivetrainMode mode) {
+  switch (mode) {
+    case DrivetrainMode::FWD: return 0.5f;
+    case DrivetrainMode::RWD: return 0.6f;
+    case DrivetrainMode::AWD: return 1.0f;
+  }
+  return 0.5f;
+}
 
 }  // namespace
 
@@ -38,7 +50,73 @@ float DV_CarController::turnRatePerSteer(float forwardSpeed) const {
 
 float DV_CarController::maxTurnRate(float forwardSpeed) const {
   const float helper = steeringHelper ? std::max(0.0f, steeringHelperStrength) : 0.0f;
-  return 0.5f * tractionLimit * (1 + helper) / std::max(1.0f, std::fabs(forwardSpeed));
+  return std::min(1.0f, 0.5f * (1 + helper)) * tyreLimit() / std::max(1.0f, std::fabs(forwardSpeed));
+}
+
+float DV_CarController::tyreLimit() const { return std::max(0.0f, tyreGrip) * kGravity; }
+
+float DV_CarController::engineTorqueAt(float rpm) const {
+  if (rpm > maxEngineRPM) return 0;
+  float share = 1;
+  if (!torqueCurve.empty()) {
+    float peak = 0;
+    for (const TorquePoint& p : torqueCurve) peak = std::max(peak, p.torque);
+    float curve = torqueCurve.front().torque;
+    for (std::size_t i = 1; i < torqueCurve.size(); ++i) {
+      const TorquePoint& lo = torqueCurve[i - 1];
+      const TorquePoint& hi = torqueCurve[i];
+      if (rpm >= hi.rpm) {
+        curve = hi.torque;
+      } else if (rpm > lo.rpm) {
+        curve = lerp(lo.torque, hi.torque, (rpm - lo.rpm) / std::max(1.0f, hi.rpm - lo.rpm));
+        break;
+      }
+    }
+    share = peak > 0 ? curve / peak : 0.0f;
+  }
+  float torque = share * std::max(0.0f, maxEngineTorque);
+  if (enginePower > 0) torque = std::min(torque, enginePower * 1000 / (std::max(rpm, minEngineRPM) * kRadPerSecPerRpm));
+  return torque;
+}
+
+float DV_CarController::brakeDeceleration() const {
+  const Rigidbody* body = rigid();
+  const float mass = body ? std::max(1.0f, body->mass()) : 1400.0f;
+  const float share = 1 - 0.3f * std::exp(-1.5f * std::max(0.0f, brakeHelperStrength));
+  return std::min(4 * std::max(0.0f, maxBrakeTorque) / (wheelRadius() * mass), share * tyreLimit());
+}
+
+float DV_CarController::wheelRadius() const {
+  const DV_WheelCollider* wheel = rearLeftWheelCollider.get() ? rearLeftWheelCollider.get() : frontLeftWheelCollider.get();
+  return wheel ? wheel->effectiveRadius() : 0.35f;
+}
+
+float DV_CarController::rpmAt(float forwardSpeed, int gear) const {
+  if (gearRatios.empty()) return 0;
+  const int g = clamp(gear, 0, static_cast<int>(gearRatios.size()) - 1);
+  return wheelRpm(std::fabs(forwardSpeed), wheelRadius()) * gearRatios[static_cast<std::size_t>(g)] * effectiveFinalDrive();
+}
+
+float DV_CarController::effectiveFinalDrive() const {
+  if (gearRatios.empty()) return finalDrive;
+  const float top = (std::max(0.0f, maxspeed) + (useNOS ? kNosSpeedBonus : 0.0f)) / kKmhPerMs;
+  const float wheel = wheelRpm(top, wheelRadius()) * gearRatios.back();
+  return wheel > 0 ? std::min(finalDrive, kTopSpeedRevShare * maxEngineRPM / wheel) : finalDrive;
+}
+
+float DV_CarController::speedMapScale(float mass) const {
+  if (gearRatios.empty()) return 1;
+  const float v = std::max(0.0f, maxspeed) / kKmhPerMs;
+  const float resistance = 0.5f * kAirDensity * std::max(0.0f, dragArea) * v * v + kRollingResistance * mass * kGravity;
+  // The best gear for holding maxspeed: the one with the most drive there.
+  float best = 0;
+  for (int g = 0; g < static_cast<int>(gearRatios.size()); ++g) {
+    const float torque = engineTorqueAt(rpmAt(v, g));
+    best = std::max(best, torque * gearRatios[static_cast<std::size_t>(g)] * effectiveFinalDrive() * kDrivetrainEfficiency /
+                              wheelRadius());
+  }
+  if (best <= 0) return 1;
+  return std::max(1.0f, kTopSpeedReserve * resistance / best);
 }
 
 std::array<DV_WheelCollider*, 4> DV_CarController::allWheelColliders() const {
@@ -106,7 +184,10 @@ void DV_CarController::fixedUpdate() {
   }
 }
 
-void DV_CarController::update() { gearAction = std::max(0.0f, gearAction - engine().deltaTime()); }
+void DV_CarController::update() {
+  gearAction = std::max(0.0f, gearAction - engine().deltaTime());
+  updateSounds();
+}
 
 void DV_CarController::updateSuspension(DV_WheelCollider& wheel, Rigidbody& body, float dt) {
   const Vector3 mount = wheel.transform().position();
@@ -145,10 +226,9 @@ void DV_CarController::updateDrive(Rigidbody& body, float dt, int groundedFront,
   const float driven = drivetrainMode == DrivetrainMode::FWD   ? frontShare
                        : drivetrainMode == DrivetrainMode::RWD ? rearShare
                                                                : 0.5f * (frontShare + rearShare);
-  const DV_WheelCollider* anyWheel = frontLeftWheelCollider.get() ? frontLeftWheelCollider.get()
-                                                                  : rearLeftWheelCollider.get();
-  const float radius = anyWheel ? anyWheel->effectiveRadius() : 0.35f;
-  const float mass = body.mass();
+  const float radius = wheelRadius();
+  const float mass = std::max(1.0f, body.mass());
+  const float tyres = tyreLimit();
 
   // Nitrous: on while asked for and left, draining; otherwise it refills.
   nosActive_ = useNOS && canControl && engineRunning && input.nitrous && input.throttle > 0 && nosAmount > 0;
@@ -156,30 +236,35 @@ void DV_CarController::updateDrive(Rigidbody& body, float dt, int groundedFront,
 
   updateGears(forwardSpeed, dt);
 
-  // Drive, through the driven wheels that touch the ground, cut at the top speed.
+  // Drive, through the driven wheels that touch the ground, faded out at the limiter.
   const float throttle = canControl ? input.throttle : 0.0f;
   if (engineRunning && !changingGear && throttle > 0 && driven > 0 && !gearRatios.empty()) {
-    const float topSpeed = currentMaxSpeed() / kKmhPerMs;
-    const float finalDrive = maxEngineRPM * 0.95f / std::max(1.0f, wheelRpm(maxspeed / kKmhPerMs, radius) * gearRatios.back());
+    const float slipping = minEngineRPM + clutchingThreshold * (maxEngineRPM - minEngineRPM);
+    const float wheelsRpm = rpmAt(forwardSpeed, currentGear);
+    const float rpm = currentGear == 0 ? std::max(wheelsRpm, std::min(slipping, maxEngineRPM)) : wheelsRpm;
     const float boost = 1 + (useTurbo ? kTurboTorqueFactor : 0.0f) + (nosActive_ ? kNosTorqueFactor : 0.0f);
-    const float wheelForce = throttle * maxEngineTorque * gearRatios[static_cast<std::size_t>(currentGear)] * finalDrive / radius * boost;
-    float acceleration = std::min(wheelForce / mass, tractionLimit) * driven;
-    acceleration *= clamp01(topSpeed - forwardSpeed);
+    const float torque = throttle * engineTorqueAt(rpm) * boost * speedMapScale(mass);
+    const float wheelForce = torque * gearRatios[static_cast<std::size_t>(currentGear)] * effectiveFinalDrive() *
+                             kDrivetrainEfficiency / radius;
+    float acceleration = std::min(wheelForce / mass, tyres * drivenWeightShare(drivetrainMode)) * driven;
+    acceleration *= clamp01((currentMaxSpeed() / kKmhPerMs - forwardSpeed) / kLimiterBand);
     if (acceleration > 0) body.addForce(forward * acceleration, ForceMode::Acceleration);
   }
 
-  // Resistance and brakes, never past standstill.
-  float deceleration = (airDrag * forwardSpeed * forwardSpeed / mass + kRollingResistance * kGravity) * grounded;
+  // Resistance and brakes, never past standstill; the tyres give at most their grip to both brakes.
+  const float drag = 0.5f * kAirDensity * std::max(0.0f, dragArea) * forwardSpeed * forwardSpeed / mass;
+  float tyreDeceleration = 0;
   const float brake = canControl ? input.brake : 1.0f;
-  if (brake > 0) {
-    const float wheelBrake = std::min(4 * maxBrakeTorque / (radius * mass), tractionLimit);
-    deceleration += brake * wheelBrake * grounded;
-    if (speed > minimumSpeed) deceleration += brake * brakeHelperStrength * kBrakeHelperDeceleration * grounded;
-  }
+  if (brake > 0) tyreDeceleration += brake * brakeDeceleration();
   const float handbrake = canControl ? input.handbrake : 0.0f;
-  deceleration += handbrake * 0.5f * tractionLimit * rearShare;
+  tyreDeceleration += handbrake * 0.5f * tyres * rearShare;
+  tyreDeceleration = std::min(tyreDeceleration, tyres);
+  const float deceleration = (drag + kRollingResistance * kGravity + tyreDeceleration) * grounded;
   const float slowBy = std::min(deceleration * dt, std::fabs(forwardSpeed));
   if (slowBy > 0) body.addForce(forward * (forwardSpeed > 0 ? -slowBy : slowBy), ForceMode::VelocityChange);
+
+  skidding_ = grounded > 0 && speed > kSkidSpeed &&
+              (std::fabs(sideSpeed) > kSkidSideSpeed || brake > 0.9f || handbrake > 0.5f);
 
   // Grip: the sideways slip is pulled into line with the heading; the handbrake loosens the rear.
   const float helper = steeringHelper ? std::max(0.0f, steeringHelperStrength) : 0.0f;
@@ -206,13 +291,6 @@ void DV_CarController::updateGears(float forwardSpeed, float dt) {
   if (gearRatios.empty()) return;
   const int last = static_cast<int>(gearRatios.size()) - 1;
   currentGear = clamp(currentGear, 0, last);
-  const DV_WheelCollider* anyWheel = rearLeftWheelCollider.get() ? rearLeftWheelCollider.get()
-                                                                 : frontLeftWheelCollider.get();
-  const float radius = anyWheel ? anyWheel->effectiveRadius() : 0.35f;
-  const float finalDrive = maxEngineRPM * 0.95f / std::max(1.0f, wheelRpm(maxspeed / kKmhPerMs, radius) * gearRatios.back());
-  auto rpmIn = [&](int gear) {
-    return wheelRpm(std::fabs(forwardSpeed), radius) * gearRatios[static_cast<std::size_t>(gear)] * finalDrive;
-  };
 
   if (changingGear) {
     shiftTimer_ -= dt;
@@ -220,13 +298,14 @@ void DV_CarController::updateGears(float forwardSpeed, float dt) {
   } else {
     const float upAt = gearShiftingThreshold * maxEngineRPM;
     int next = currentGear;
-    if (currentGear < last && rpmIn(currentGear) > upAt) next = currentGear + 1;
-    else if (currentGear > 0 && rpmIn(currentGear - 1) < 0.8f * upAt) next = currentGear - 1;
+    if (currentGear < last && rpmAt(forwardSpeed, currentGear) > upAt) next = currentGear + 1;
+    else if (currentGear > 0 && rpmAt(forwardSpeed, currentGear - 1) < 0.7f * upAt) next = currentGear - 1;
     if (next != currentGear) {
       currentGear = next;
       changingGear = true;
-      shiftTimer_ = kGearShiftingDelay;
+      shiftTimer_ = gearShiftTime;
       gearAction = 1;
+      gearShiftHeard_ = false;
     }
   }
 
@@ -234,7 +313,7 @@ void DV_CarController::updateGears(float forwardSpeed, float dt) {
   if (engineRunning) {
     const float throttle = canControl ? input.throttle : 0.0f;
     const float slipping = minEngineRPM + throttle * clutchingThreshold * (maxEngineRPM - minEngineRPM);
-    target = std::max(rpmIn(currentGear), currentGear == 0 ? slipping : minEngineRPM);
+    target = std::max(rpmAt(forwardSpeed, currentGear), currentGear == 0 ? slipping : minEngineRPM);
     target = std::min(target, maxEngineRPM);
   }
   engineRPM += (target - engineRPM) * clamp01(kRpmResponse * dt);

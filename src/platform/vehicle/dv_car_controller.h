@@ -1,37 +1,55 @@
 #pragma once
-// The vehicle controller: an arcade highway car on one rigid body, with a ray cast per wheel.
+// The vehicle controller: a highway car on one rigid body, with a ray cast per wheel.
 //
 // Put it on the car's root object together with the Rigidbody and the body's BoxCollider(s); give it four
 // DV_WheelCollider objects (children of the car, at the wheels' mount points). Every physics step it
 //   1. reads its driver (the VehicleInputSource on the car, or `inputSource`, or `input` as set by hand),
 //   2. casts one ray down from each wheel and pushes the body up with that wheel's spring and damper,
 //   3. drives, brakes and steers the body as a whole through the grounded wheels:
-//        - drive: the engine's torque through the current gear, never beyond `maxspeed`;
-//        - brakes: `maxBrakeTorque` on four wheels, plus the braking helper;
+//        - drive: the engine's torque at its rpm (the torque curve, capped by `enginePower`) through the
+//          current gear and `finalDrive`, never more than the driven tyres can put down; the electronic
+//          limiter cuts the drive at `maxspeed`. The speed upgrade is an engine map: when `maxspeed` asks for
+//          more than the engine gives in top gear against drag and rolling, the torque is scaled up until
+//          it can (with kTopSpeedReserve), and the gearing is lengthened where the top gear would run out of
+//          revs, so every raise of `maxspeed` is reached;
+//        - resistance: air drag 0.5 × air density × `dragArea` × v², rolling resistance;
+//        - brakes: a share of the tyres' grip set by the braking helper, never more than `maxBrakeTorque`
+//          gives, and the whole tyre deceleration (brakes and handbrake) within `tyreGrip` × g;
 //        - steering: the body turns at the rate of its front wheels' angle, and the sideways slip of the
 //          body is pulled into line with its heading (grip).
 //
-// The two highway helpers, the knobs of the handling and brake upgrades (both typically 0..1):
+// The two highway helpers, the knobs of the handling and brake upgrades (both typically 0..1.5):
 //   steeringHelperStrength  h: at speed the steering angle shrinks towards kHighSpeedSteerFraction of
 //                           `steerAngle` (at 150 km/h and above). h scales that angle by (1 + h), the rate at
 //                           which slip is pulled into line by (1 + h), and the sideways acceleration the turn
-//                           may reach, 0.5 × tractionLimit × (1 + h); so a higher h turns the car faster and a
-//                           lane change takes less time. It acts while `steeringHelper` (the "_SH" switch) is on.
-//   brakeHelperStrength     b: while braking above `minimumSpeed`, an extra deceleration of
-//                           b × kBrakeHelperDeceleration × brake input, so a higher b stops the car sooner.
+//                           may reach, min(1, 0.5 × (1 + h)) × the tyres' grip; so a higher h turns the car
+//                           faster and a lane change takes less time. It acts while `steeringHelper` (the
+//                           "_SH" switch) is on.
+//   brakeHelperStrength     b: the brakes use 1 - 0.3 × e^(-1.5 b) of the tyres' grip, so every raise of b
+//                           stops the car sooner and none goes past what the tyres give.
 // Nitrous (`useNOS`, with the driver's nitrous control, while `nosAmount` lasts) adds kNosTorqueFactor to
-// the torque and kNosSpeedBonus to the top speed; the turbo (`useTurbo`) adds kTurboTorqueFactor to the
+// the torque and kNosSpeedBonus to the limiter; the turbo (`useTurbo`) adds kTurboTorqueFactor to the
 // torque. Camber only leans the wheel models. ABS, ESP, TCS, exhaust flame, steering sensitivity, rev limiter
-// and clutch margin are switches kept with the tuning; this model does not act on them.
+// and clutch margin are switches kept with the tuning; this model does not act on them (the engine never
+// revs past `maxEngineRPM`).
+//
+// Sounds (set up at the first start, as children of the car; each clip optional): a looping engine source
+// whose pitch follows the rpm (minEnginePitch at minEngineRPM to maxEnginePitch at maxEngineRPM) and whose
+// volume follows the throttle; a one-shot on every gear change and when the tyres start to skid (hard
+// braking, the handbrake or sideways slip above kSkidSpeed, repeated while it lasts); and the horn while the driver holds
+// it, which is the siren sound instead when the stored integer NAME+"SirenAttached" is exactly 1 (read at
+// every press).
 //
 // Without control (`canControl` false) the driver is not read and the car holds its brakes; with the engine
 // off (`engineRunning` false) there is no drive.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
@@ -55,11 +73,20 @@ class DV_CarController : public Component {
 public:
   static constexpr float kHighSpeedSteerFraction = 0.2f;
   static constexpr float kHighSpeedSteerSpeed = 150;        // km/h
-  static constexpr float kBrakeHelperDeceleration = 10;     // m/s² at strength 1 and full brake
   static constexpr float kNosTorqueFactor = 0.5f;
   static constexpr float kNosSpeedBonus = 30;               // km/h
   static constexpr float kTurboTorqueFactor = 0.2f;
-  static constexpr float kGearShiftingDelay = 0.25f;        // seconds without drive during a shift
+  static constexpr float kTopSpeedReserve = 1.15f;          // top-gear drive over resistance at maxspeed
+  static constexpr float kTopSpeedRevShare = 0.97f;         // of maxEngineRPM at most at the top speed
+  static constexpr float kDrivetrainEfficiency = 0.9f;
+  static constexpr float kAirDensity = 1.225f;              // kg/m³
+  static constexpr float kRollingResistance = 0.015f;       // share of the weight
+
+  // One point of the torque curve.
+  struct TorquePoint {
+    float rpm = 0;
+    float torque = 0;  // Nm
+  };
 
   // ---- the car (configured) ----
   // When all four are empty at wake-up, the first four wheel colliders among the car's descendants are
@@ -79,20 +106,27 @@ public:
 
   // ---- engine and drivetrain ----
   DrivetrainMode drivetrainMode = DrivetrainMode::RWD;
-  float maxEngineTorque = 300;       // Nm
-  float maxBrakeTorque = 1000;       // Nm per wheel
-  float maxspeed = 220;              // km/h
+  // Nm at the peak of torqueCurve (the curve is scaled to it), or all along a flat curve.
+  float maxEngineTorque = 300;
+  // Nm over rpm, rising rpm; between points linear, beyond the ends the end values. Empty: flat.
+  std::vector<TorquePoint> torqueCurve;
+  // kW; caps the torque at every rpm. 0: no cap.
+  float enginePower = 150;
+  float maxBrakeTorque = 3000;       // Nm per wheel
+  float maxspeed = 220;              // km/h, the limiter
   float minEngineRPM = 800;
   float maxEngineRPM = 7000;
   // Up-shift at this fraction of maxEngineRPM.
-  float gearShiftingThreshold = 0.85f;
-  // Below this fraction of the first gear's top speed the clutch slips (the engine does not follow the wheels).
-  float clutchingThreshold = 0.25f;
+  float gearShiftingThreshold = 0.9f;
+  // In first gear the clutch slips up to this fraction of the rpm range, so the car pulls away with torque.
+  float clutchingThreshold = 0.4f;
   std::vector<float> gearRatios{3.2f, 2.2f, 1.6f, 1.25f, 1.0f, 0.82f};
-  // Metres per second squared the tyres can give to drive or brake.
-  float tractionLimit = 9;
-  // Aerodynamic drag: newtons per (m/s)².
-  float airDrag = 0.35f;
+  float finalDrive = 4.5f;
+  float gearShiftTime = 0.25f;       // seconds without drive per gear change
+  // Drag coefficient × frontal area, m².
+  float dragArea = 0.6f;
+  // Tyre friction coefficient: the tyres give at most tyreGrip × g to drive, brake or turn.
+  float tyreGrip = 1.0f;
 
   // ---- steering and the helpers ----
   float steerAngle = 35;             // degrees, at walking speed
@@ -116,6 +150,21 @@ public:
   bool useClutchMarginAtFirstGear = true;
   Color wheelsSmokeColor = Color::white();
   Color headLightsColor = Color::white();
+
+  // ---- sounds ----
+  struct Sounds {
+    std::shared_ptr<const AudioClip> engine;
+    std::shared_ptr<const AudioClip> gearShift;
+    std::shared_ptr<const AudioClip> skid;
+    std::shared_ptr<const AudioClip> horn;
+    std::shared_ptr<const AudioClip> siren;
+  };
+  Sounds sounds;
+  float minEnginePitch = 0.6f;
+  float maxEnginePitch = 2.2f;
+  static constexpr float kIdleEngineVolume = 0.35f;  // at no throttle; 1 at full
+  static constexpr float kSkidSideSpeed = 3;         // m/s of sideways slip
+  static constexpr float kSkidSpeed = 30;            // km/h; slower, the tyres do not squeal
 
   // ---- state the game sets ----
   bool canControl = true;
@@ -156,7 +205,8 @@ public:
   void SetFrontSuspensionsDistances(float metres);
   void SetRearSuspensionsDistances(float metres);
   // The car's tuning under its name (this object's) followed by the suffixes of vehicle_tuning_keys.h.
-  // Loading keeps the current value of every key that is missing.
+  // Loading keeps the current value of every key that is missing, and of every stored number that is not
+  // finite or outside its sane range (logged as a warning).
   void SaveStats() const;
   void LoadStats();
 
@@ -172,8 +222,21 @@ public:
   float steerAngleAt(float forwardSpeed) const;
   float turnRatePerSteer(float forwardSpeed) const;
   float maxTurnRate(float forwardSpeed) const;
+  // Nm the engine gives at rpm, before the turbo, nitrous and the speed map.
+  float engineTorqueAt(float rpm) const;
+  // m/s² the brakes give at full pedal, before drag.
+  float brakeDeceleration() const;
+  // The tyres' limit, m/s².
+  float tyreLimit() const;
+
+  // The sources the sound set-up made; empty before the first start.
+  AudioSource* engineSound() const { return engineSound_.get(); }
+  AudioSource* hornSound() const { return hornSound_.get(); }
+  AudioSource* effectSound() const { return effectSound_.get(); }
+  bool skidding() const { return skidding_; }
 
   void awake() override;
+  void start() override;
   void fixedUpdate() override;
   void update() override;
   bool callOperation(std::string_view name, const OperationArg& arg) override;
@@ -185,8 +248,26 @@ private:
   void updateGears(float forwardSpeed, float dt);
   void placeWheelModel(DV_WheelCollider& wheel, bool front, float forwardSpeed, float dt);
 
+  float wheelRadius() const;
+  float rpmAt(float forwardSpeed, int gear) const;
+  // finalDrive, shortened where the top gear would pass maxEngineRPM below the top speed (with nitrous
+  // when fitted): the speed upgrade comes with its gearing.
+  float effectiveFinalDrive() const;
+  // The torque scale that lets the top gear hold maxspeed (the speed upgrade's engine map), >= 1.
+  float speedMapScale(float mass) const;
+
+  void setUpSounds();
+  void updateSounds();
+
   bool nosActive_ = false;
   float shiftTimer_ = 0;
+  Handle<AudioSource> engineSound_;
+  Handle<AudioSource> hornSound_;
+  Handle<AudioSource> effectSound_;
+  bool gearShiftHeard_ = true;   // false from a gear change until its sound has played
+  bool skidding_ = false;
+  float skidSoundLeft_ = 0;      // seconds of the skid sound still playing
+  bool hornHeld_ = false;
   std::vector<Handle<GameObject>> fittedWheels_;
 };
 

@@ -13,6 +13,7 @@ struct VehicleInput {
   float steer = 0;      // -1 (full left) .. 1 (full right)
   float handbrake = 0;  // 0..1
   bool nitrous = false; // asks for nitrous; acts only when the car has it (useNOS)
+  bool horn = false;    // sounds the horn (or the siren) while held
 };
 
 // A driver: the controller asks its source once per physics step, before it applies forces. A source on

@@ -1,5 +1,6 @@
 // Save and load of the controller's tuning under the car's name.
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/log.h"
@@ -23,6 +24,29 @@ std::string keyOf(const std::string& car, std::string_view suffix) {
   std::string key = car;
   key += suffix;
   return key;
+}
+
+// What a stored value may be; anything else (an edited or damaged store) is refused with a log line.
+struct Range {
+  float low;
+  float high;
+};
+constexpr Range kCamber{-30, 30};                // degrees
+constexpr Range kSuspensionDistance{0, 1};       // metres
+constexpr Range kSpring{0, 1e6f};                // N/m
+constexpr Range kDamper{0, 1e5f};                // N·s/m
+constexpr Range kMaximumSpeed{30, 600};          // km/h
+constexpr Range kBrakeTorque{0, 20000};          // Nm per wheel
+constexpr Range kEngineTorque{0, 5000};          // Nm
+constexpr Range kShiftThreshold{0.3f, 1};        // share of the rev range
+constexpr Range kClutchThreshold{0, 1};
+
+float loadFloat(const std::string& key, float current, Range range) {
+  const float value = Prefs::getFloat(key, current);
+  if (std::isfinite(value) && value >= range.low && value <= range.high) return value;
+  logWarning("Stored tuning " + key + " = " + std::to_string(value) + " is outside " + std::to_string(range.low) +
+             " .. " + std::to_string(range.high) + "; the car keeps " + std::to_string(current));
+  return current;
 }
 
 void saveBool(const std::string& key, bool value) { Prefs::setInt(key, value ? 1 : 0); }
@@ -81,14 +105,14 @@ void DV_CarController::LoadStats() {
                       std::string_view damper) {
     const DV_WheelCollider* model = axle.any();
     if (!model) return;
-    const float c = Prefs::getFloat(keyOf(car, camber), model->camber);
-    const float d = Prefs::getFloat(keyOf(car, distance), model->suspensionDistance);
-    const float s = Prefs::getFloat(keyOf(car, spring), model->suspensionSpring);
-    const float k = Prefs::getFloat(keyOf(car, damper), model->suspensionDamper);
+    const float c = loadFloat(keyOf(car, camber), model->camber, kCamber);
+    const float d = loadFloat(keyOf(car, distance), model->suspensionDistance, kSuspensionDistance);
+    const float s = loadFloat(keyOf(car, spring), model->suspensionSpring, kSpring);
+    const float k = loadFloat(keyOf(car, damper), model->suspensionDamper, kDamper);
     for (DV_WheelCollider* w : {axle.first, axle.second}) {
       if (!w) continue;
       w->camber = c;
-      w->suspensionDistance = d < 0 ? 0 : d;
+      w->suspensionDistance = d;
       w->suspensionSpring = s;
       w->suspensionDamper = k;
     }
@@ -97,11 +121,11 @@ void DV_CarController::LoadStats() {
            tk::kFrontSuspensionsDistance, tk::kFrontSuspensionsSpring, tk::kFrontSuspensionsDamper);
   loadAxle({rearLeftWheelCollider.get(), rearRightWheelCollider.get()}, tk::kRearCamber,
            tk::kRearSuspensionsDistance, tk::kRearSuspensionsSpring, tk::kRearSuspensionsDamper);
-  maxspeed = Prefs::getFloat(keyOf(car, tk::kMaximumSpeed), maxspeed);
-  maxBrakeTorque = Prefs::getFloat(keyOf(car, tk::kMaximumBrake), maxBrakeTorque);
-  maxEngineTorque = Prefs::getFloat(keyOf(car, tk::kMaximumTorque), maxEngineTorque);
-  gearShiftingThreshold = Prefs::getFloat(keyOf(car, tk::kGearShiftingThreshold), gearShiftingThreshold);
-  clutchingThreshold = Prefs::getFloat(keyOf(car, tk::kClutchingThreshold), clutchingThreshold);
+  maxspeed = loadFloat(keyOf(car, tk::kMaximumSpeed), maxspeed, kMaximumSpeed);
+  maxBrakeTorque = loadFloat(keyOf(car, tk::kMaximumBrake), maxBrakeTorque, kBrakeTorque);
+  maxEngineTorque = loadFloat(keyOf(car, tk::kMaximumTorque), maxEngineTorque, kEngineTorque);
+  gearShiftingThreshold = loadFloat(keyOf(car, tk::kGearShiftingThreshold), gearShiftingThreshold, kShiftThreshold);
+  clutchingThreshold = loadFloat(keyOf(car, tk::kClutchingThreshold), clutchingThreshold, kClutchThreshold);
   const std::string modeKey = keyOf(car, tk::kDrivetrainMode);
   if (Prefs::hasKey(modeKey) && !drivetrainModeFromName(Prefs::getString(modeKey), drivetrainMode)) {
     logWarning("Stored drivetrain mode of " + car + " is unknown; the car keeps " +

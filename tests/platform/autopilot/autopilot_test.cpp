@@ -169,6 +169,27 @@ TEST(Autopilot, SkillSetsPaceAndNearMisses) {
   EXPECT_EQ(cautious.crashes, 0);
 }
 
+TEST(Autopilot, SeekingNearMissesPassesCloseEvenWhenCautious) {
+  auto nearMisses = [](bool seek) {
+    int count = 0;
+    int crashes = 0;
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+      Highway road(seed, 16, AutopilotSkill::Cautious);
+      road.pilot->seekNearMisses = seek;
+      auto& counter = road.car->gameObject().addComponent<NearMissCounter>();
+      EXPECT_TRUE(road.driveTo(2000, 200));
+      count += counter.nearMisses;
+      crashes += road.recorder->crashes;
+    }
+    EXPECT_EQ(crashes, 0) << (seek ? "seeking" : "plain");
+    return count;
+  };
+  const int plain = nearMisses(false);
+  const int seeking = nearMisses(true);
+  EXPECT_GE(seeking, 5);
+  EXPECT_GT(seeking, plain + 3);
+}
+
 TEST(Autopilot, SameSeedSameDrive) {
   float ends[2];
   for (float& end : ends) {

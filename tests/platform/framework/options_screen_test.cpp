@@ -44,6 +44,7 @@ TEST(OptionsScreen, ButtonsChooseTheControlMethodAndToggleGraphicsSwitches) {
   };
   bind("Tilt", "SetControllerType", 1);
   bind("Bad Method", "SetControllerType", 9);
+  bind("Next Method", "NextControllerType");
   bind("Lens Flare", "ToggleLensFlare");
   bind("Bloom", "ToggleBloom");
   bind("HQ Lights", "ToggleHQLights");
@@ -58,6 +59,8 @@ TEST(OptionsScreen, ButtonsChooseTheControlMethodAndToggleGraphicsSwitches) {
   const std::vector<Case> cases = {
       {"Tilt", Options::kControllerType, 1},
       {"Bad Method", Options::kControllerType, 1},
+      {"Next Method", Options::kControllerType, 2},
+      {"Next Method", Options::kControllerType, 0},
       {"Lens Flare", Options::kLensFlare, 0},
       {"Lens Flare", Options::kLensFlare, 1},
       {"Bloom", Options::kBloom, 1 - Options::kDefaultBloom},

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/framework/pause_panel.h"
 #include "platform/framework/race_events.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui.h"
 
 namespace nm {
@@ -45,6 +46,18 @@ struct PauseScene {
     panel->mainMenuButton = mainMenu;
   }
 };
+
+TEST(PausePanel, ThePauseKeyAsksTheControllerEachTimeItGoesDown) {
+  PauseScene s;
+  s.engine.step(0.02f);
+  Input::of(s.engine).queueKeyDown(Key::Escape);
+  s.engine.step(0.02f);
+  s.engine.step(0.02f);  // held: no second press
+  Input::of(s.engine).queueKeyUp(Key::Escape);
+  Input::of(s.engine).queueKeyDown(Key::Escape);
+  s.engine.step(0.02f);
+  EXPECT_EQ(s.controller.calls, (std::vector<std::string>{"Paused", "Paused"}));
+}
 
 TEST(PausePanel, PausedShowsTheMenuAndFreezesTimeAndAudioResumedUndoesIt) {
   PauseScene s;

@@ -51,10 +51,63 @@ TEST(DV_CarController, SettlesOnItsSpringsAndReachesItsMaximumSpeed) {
 
   track.car->input.throttle = 1;
   track.run(60);
-  EXPECT_NEAR(track.car->speed, 180, 180 * 0.05f);
+  EXPECT_NEAR(track.car->speed, 180, 180 * 0.02f);
   EXPECT_NEAR(track.position().x, 0, 0.1f) << "drives straight";
-  EXPECT_EQ(track.car->currentGear, static_cast<int>(track.car->gearRatios.size()) - 1);
-  EXPECT_GT(track.car->engineRPM, 0.8f * track.car->maxEngineRPM);
+  EXPECT_GE(track.car->currentGear, 3) << "shifted up on the way";
+  EXPECT_GT(track.car->engineRPM, 0.5f * track.car->maxEngineRPM);
+  EXPECT_LE(track.car->engineRPM, track.car->maxEngineRPM);
+}
+
+TEST(DV_CarController, EngineTorqueFollowsItsCurveUnderThePowerCap) {
+  Track track;
+  DV_CarController& car = *track.car;
+  car.torqueCurve = {{1000, 100}, {3000, 200}, {6000, 150}};
+  car.maxEngineTorque = 400;  // the curve is scaled to its peak
+  car.enginePower = 0;
+  struct Case {
+    float rpm;
+    float torque;
+  };
+  for (const Case& c : {Case{500, 200}, Case{2000, 300}, Case{3000, 400}, Case{4500, 350}, Case{6500, 300},
+                        Case{7100, 0}}) {
+    EXPECT_NEAR(car.engineTorqueAt(c.rpm), c.torque, 0.5f) << c.rpm << " rpm";
+  }
+  car.enginePower = 100;  // kW: 100000 / (6000 rpm in rad/s) = 159 Nm
+  EXPECT_NEAR(car.engineTorqueAt(6000), 159.2f, 0.5f);
+  EXPECT_NEAR(car.engineTorqueAt(2000), 300, 0.5f) << "below the cap the curve holds";
+}
+
+TEST(DV_CarController, AnyRaiseOfTheLimiterIsReachedEvenPastTheEnginesOwnTop) {
+  float previous = 0;
+  for (float rated : {180.0f, 260.0f, 330.0f}) {
+    Track track;
+    track.car->enginePower = 60;  // far too weak for these speeds on its own
+    track.car->maxspeed = rated;
+    track.car->input.throttle = 1;
+    track.run(120);
+    EXPECT_NEAR(track.car->speed, rated, 0.02f * rated);
+    EXPECT_GT(track.car->speed, previous);
+    previous = track.car->speed;
+  }
+}
+
+TEST(DV_CarController, BrakesAndHandbrakeStayWithinTheTyres) {
+  for (float b : {0.0f, 1.0f, 50.0f}) {
+    Track track;
+    track.car->brakeHelperStrength = b;
+    track.launchAt(100);
+    track.car->input = {.brake = 1, .handbrake = 1};
+    float previous = track.car->rigid()->velocity().z;
+    float peak = 0;
+    while (track.car->speed > 5) {
+      track.engine.step(kStep);
+      const float v = track.car->rigid()->velocity().z;
+      peak = std::max(peak, (previous - v) / kStep);
+      previous = v;
+    }
+    EXPECT_LE(peak, 1.3f * 9.81f) << "strength " << b;
+    EXPECT_GT(peak, 0.7f * 9.81f) << "strength " << b;
+  }
 }
 
 TEST(DV_CarController, GearChangeKicksGearActionWhichFallsBackByFrameTime) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "foundation/prefs_keys.h"
 #include "foundation/stored_value_codec.h"
 #include "platform/core/log.h"
@@ -88,11 +90,32 @@ TEST(DV_CarController, LoadKeepsCurrentValuesForMissingOrBadKeys) {
   LogCapture cap;
   car.LoadStats();
   EXPECT_EQ(car.maxspeed, 199);
-  EXPECT_EQ(car.maxBrakeTorque, 1000) << "missing: unchanged";
+  EXPECT_EQ(car.maxBrakeTorque, 3000) << "missing: unchanged";
   EXPECT_EQ(car.drivetrainMode, DrivetrainMode::RWD);
   EXPECT_EQ(car.wheelsSmokeColor, Color::white());
   EXPECT_TRUE(car.TCS);
   EXPECT_EQ(car.allWheelColliders()[0]->suspensionDistance, 0.2f);
+}
+
+TEST(DV_CarController, LoadRefusesStoredNumbersOutsideTheirSaneRange) {
+  ScopedPrefs prefs;
+  Engine engine;
+  DV_CarController& car = makeCar(engine, {0, 1, 0}, "Coupe");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Prefs::setFloat("Coupe_MaximumSpeed", 1e20f);
+  Prefs::setFloat("Coupe_MaximumTorque", nan);
+  Prefs::setFloat("Coupe_FrontSuspensionsDistance", -3);
+  Prefs::setFloat("Coupe_RearCamber", std::numeric_limits<float>::infinity());
+  Prefs::setFloat("Coupe_GearShiftingThreshold", 0.95f);
+  LogCapture cap;
+  car.LoadStats();
+  EXPECT_EQ(car.maxspeed, 180);
+  EXPECT_EQ(car.maxEngineTorque, 300);
+  EXPECT_EQ(car.allWheelColliders()[0]->suspensionDistance, 0.2f);
+  EXPECT_EQ(car.allWheelColliders()[3]->camber, 0);
+  EXPECT_EQ(car.gearShiftingThreshold, 0.95f) << "a sane value loads";
+  EXPECT_EQ(cap.entries().size(), 4u);
+  EXPECT_TRUE(cap.contains("Coupe_MaximumSpeed"));
 }
 
 }  // namespace
