@@ -22,6 +22,8 @@ namespace {
 struct CareerOptions {
   bool json = false;
   std::optional<int> mission;  // index 0..24, as the buttons are named; empty: the current one
+  // Average wins the early missions most often: the expert's pace costs it crashes on a short clock.
+  std::string skill = "average";
 };
 
 // Above an escape mission's limit, so that the chase meter stays full.
@@ -136,6 +138,8 @@ void play(const AppOptions& app, const CareerOptions& options) {
     fail("there is no mission " + std::to_string(mission) + " (missions 0 to " +
          std::to_string(TQ_CarrierLevel::kMissionCount - 1) + ")");
   }
+  const auto skill = autopilotSkillFromName(options.skill);
+  if (!skill) fail("unknown skill \"" + options.skill + "\"; use cautious, average or expert");
   std::string error;
   const int coinsBefore = Prefs::getInt(keys::kCurrency);
   if (!player.selectCareerMission(mission, error)) fail(error);
@@ -146,7 +150,8 @@ void play(const AppOptions& app, const CareerOptions& options) {
   const SetUp setUp{start->mode, start->escapeMinSpeed, start->coin};
   if (!player.startCareerMission(error)) fail(error);
 
-  RaceRun run{.mode = setUp.mode == "ESCAPE" ? RaceMode::Bomb : RaceMode::TimeAttack, .mission = drivingFor(setUp)};
+  RaceRun run{.mode = setUp.mode == "ESCAPE" ? RaceMode::Bomb : RaceMode::TimeAttack, .skill = *skill,
+              .mission = drivingFor(setUp)};
   const RaceOutcome outcome = player.driveRace(run, {});
   if (!outcome.finished) fail(outcome.failure);
   const bool won = outcome.screen.caption == "你赢了分数是";
@@ -187,6 +192,8 @@ void addCareerCommand(CLI::App& app, const AppOptions& options) {
   playCommand->fallthrough();
   playCommand->add_option("N", careerOptions->mission, "Mission index, 0 to 24 as the list shows it in brackets (default: the current mission)");
   playCommand->add_flag("--json", careerOptions->json, "Print one JSON object");
+  playCommand->add_option("--skill", careerOptions->skill, "The autopilot's skill: cautious, average or expert")
+      ->capture_default_str();
   career->callback([&options, careerOptions, playCommand] {
     if (playCommand->parsed()) {
       play(options, *careerOptions);

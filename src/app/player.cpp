@@ -90,6 +90,13 @@ ResultsScreen screenOf(const Engine& engine) {
 
 }  // namespace
 
+std::optional<AutopilotSkill> autopilotSkillFromName(std::string_view name) {
+  if (name == "cautious") return AutopilotSkill::Cautious;
+  if (name == "average") return AutopilotSkill::Average;
+  if (name == "expert") return AutopilotSkill::Expert;
+  return std::nullopt;
+}
+
 std::optional<RaceMode> raceModeFromName(std::string_view name) {
   if (name == "one-way") return RaceMode::OneWay;
   if (name == "two-way") return RaceMode::TwoWay;

@@ -105,6 +105,8 @@ private:
 };
 
 std::optional<RaceMode> raceModeFromName(std::string_view name);
+// "cautious", "average" or "expert".
+std::optional<AutopilotSkill> autopilotSkillFromName(std::string_view name);
 std::string_view raceModeName(RaceMode mode);
 
 }  // namespace nm::app

@@ -37,13 +37,6 @@ struct RaceOptions {
 constexpr int kDefaultRunMetres = 2000;
 constexpr int kDefaultTimeAttackMetres = 1000;
 
-std::optional<AutopilotSkill> skillFromName(std::string_view name) {
-  if (name == "cautious") return AutopilotSkill::Cautious;
-  if (name == "average") return AutopilotSkill::Average;
-  if (name == "expert") return AutopilotSkill::Expert;
-  return std::nullopt;
-}
-
 [[noreturn]] void fail(const std::string& message, int code = 1) {
   std::cerr << "nearmiss race: " << message << "\n";
   throw CLI::RuntimeError(code);
@@ -113,7 +106,7 @@ std::shared_ptr<const InputScript> humanInputOf(const RaceOptions& options) {
 void run(const AppOptions& app, const RaceOptions& options) {
   const auto mode = raceModeFromName(options.mode);
   if (!mode) fail("unknown mode \"" + options.mode + "\"; use one-way, two-way, time-attack or bomb", 2);
-  const auto skill = skillFromName(options.skill);
+  const auto skill = autopilotSkillFromName(options.skill);
   if (!skill) fail("unknown skill \"" + options.skill + "\"; use cautious, average or expert", 2);
   if (options.distance < 0) fail("the distance must be positive", 2);
   RaceRun race{.mode = *mode,

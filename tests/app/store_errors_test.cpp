@@ -103,15 +103,14 @@ TEST(StoreErrors, TwoRacesAtOnceNeverLoseAReward) {
             "Currency\tint\t" + std::to_string(expected) + "\n");
 }
 
-TEST(StoreErrors, AFullDiskMidRaceIsLoggedOnceTheResultIsPrintedAndTheStatusIsOne) {
+TEST(StoreErrors, AFullDiskMidSessionIsLoggedOnceTheResultIsPrintedAndTheStatusIsOne) {
   testing::TempDir dir;
   const std::string data = dir.path().string();
   ASSERT_EQ(runExecutable({"--data-dir", data, "showroom"}).status, 0);
-  // Room for the store's shared-memory index and a few commits, not for a long race's.
-  const auto run = runExecutable({"--data-dir", data, "--seed", "1", "race", "--mode", "one-way", "--distance", "6000"},
-                                 32 * 1024);
+  // Room for the store's shared-memory index and a few commits, not for a whole session's.
+  const auto run = runExecutable({"--data-dir", data, "--seed", "1", "autoplay"}, 32 * 1024);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.out.find("Balances: coins 3500 -> "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[end] final balances: coins "), std::string::npos) << run.out;
   const auto lines = linesOf(run.err);
   ASSERT_EQ(lines.size(), 2u) << run.err;
   EXPECT_EQ(lines[0].find("error: stored settings not committed, retrying at each frame end: settings store " + data),

@@ -155,6 +155,8 @@ TEST(RaceScene, AutopilotRacePerModeReachesTheResults) {
     for (const auto& lane : controllerOf(game)->trafficPooling->lines) pilot.lanes.push_back(lane->transform().position().x);
     if (run.blind) pilot.trafficMask = 0;
     if (run.mode == 3) pilot.minimumSpeed = 130;
+    // A race that must reach its finish is driven carefully, so a crash in traffic does not end it first.
+    if (run.end != ModeRun::End::Crash) pilot.skill = AutopilotSkill::Cautious;
 
     const int coinsBefore = Prefs::getInt(keys::kCurrency);
     ASSERT_TRUE(game.runUntil([&] { return resultsShown(game.engine); }, 240));
