@@ -162,6 +162,17 @@ bool layerShown(const Camera& camera, int layer) {
   return camera.cullingMask() == -1 || (layer >= 0 && layer < 32 && (camera.cullingMask() & (1 << layer)) != 0);
 }
 
+// A camera mounted inside a car (the hood view) sees out of it: a box that holds the eye is not drawn.
+bool holdsEye(const Mat4& model, Vector3 eye) {
+  const Vector3 offset{eye.x - model.at(0, 3), eye.y - model.at(1, 3), eye.z - model.at(2, 3)};
+  for (int c = 0; c < 3; ++c) {
+    const Vector3 axis{model.at(0, c), model.at(1, c), model.at(2, c)};
+    const float lengthSquared = axis.sqrMagnitude();
+    if (lengthSquared <= 0 || std::fabs(Vector3::dot(offset, axis) / lengthSquared) > 0.5f) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SceneDrawer::SceneDrawer()
@@ -353,6 +364,7 @@ void SceneDrawer::draw(const Engine& engine, int width, int height) {
                                             item.model.at(0, 2) * item.model.at(0, 2) + item.model.at(1, 2) * item.model.at(1, 2) +
                                             item.model.at(2, 2) * item.model.at(2, 2));
       if (eyeZ > radius || -eyeZ > farPlane + radius) return true;
+      if (holdsEye(item.model, eye_)) return true;
       item.distance = -eyeZ;
       return false;
     });
