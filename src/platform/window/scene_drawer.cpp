@@ -20,7 +20,7 @@ namespace {
 
 // The sharpening effect's shader and parameters, as the effect's material names them.
 constexpr std::string_view kSharpenShader = "Hidden/VexaEffects/Image Effects/CrispEffect";
-constexpr int kMaxLitLamps = 8;
+constexpr int kMaxLitLamps = 4;
 constexpr int kRainDrops = 900;
 constexpr int kSnowFlakes = 700;
 constexpr float kWeatherBox = 40;
@@ -31,6 +31,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec2 aSlotShade;
 uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -40,7 +41,7 @@ out float vShade;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(uModel))) * aNormal;
+  vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
   vSlot = int(aSlotShade.x + 0.5);
   vShade = aSlotShade.y;
@@ -64,8 +65,8 @@ uniform vec3 uSky;
 uniform vec3 uEye;
 uniform float uFog;
 uniform int uLampCount;
-uniform vec4 uLampPos[8];
-uniform vec3 uLampColor[8];
+uniform vec4 uLampPos[4];
+uniform vec3 uLampColor[4];
 out vec4 fragColor;
 void main() {
   vec4 base = vSlot == 0 ? uColor0 : (vSlot == 1 ? uColor1 : vec4(0.92, 0.92, 0.88, 1.0));
@@ -260,11 +261,18 @@ void SceneDrawer::addRenderer(const MeshRenderer& renderer) {
   const Material* second = slots.size() > 1 && slots[1] ? slots[1].get() : first;
   const Transform& t = renderer.transform();
   Item item{.model = modelMatrix(t.position(), t.rotation(), t.lossyScale(), filter->sharedMesh()->bounds),
+            .normal = {},
             .colors = {first ? first->color() : Color::white(), second ? second->color() : Color::white()},
             .texture = first ? textures_.get(first->mainTexture()) : 0,
             .shape = filter->sharedMesh()->shape,
             .layer = renderer.gameObject().layer(),
             .distance = 0};
+  for (int c = 0; c < 3; ++c) {
+    const float lengthSquared = item.model.at(0, c) * item.model.at(0, c) + item.model.at(1, c) * item.model.at(1, c) +
+                                item.model.at(2, c) * item.model.at(2, c);
+    const float inverse = lengthSquared > 0 ? 1.0f / lengthSquared : 0.0f;
+    for (int r = 0; r < 3; ++r) item.normal[c * 3 + r] = item.model.at(r, c) * inverse;
+  }
   (item.colors[0].a < 0.99f ? transparent_ : opaque_).push_back(item);
 }
 
@@ -400,6 +408,7 @@ void SceneDrawer::drawItems(bool transparent) {
   const GLuint program = meshProgram_.id();
   glUseProgram(program);
   const GLint model = glGetUniformLocation(program, "uModel");
+  const GLint normalMatrix = glGetUniformLocation(program, "uNormalMatrix");
   const GLint color0 = glGetUniformLocation(program, "uColor0");
   const GLint color1 = glGetUniformLocation(program, "uColor1");
   const GLint hasTex = glGetUniformLocation(program, "uHasTex");
@@ -431,6 +440,7 @@ void SceneDrawer::drawItems(bool transparent) {
   for (const Item& item : transparent ? transparent_ : opaque_) {
     const ShapeBuffer& shape = shapes_[static_cast<std::size_t>(item.shape)];
     glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
+    glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, item.normal);
     setColor(color0, item.colors[0]);
     setColor(color1, item.colors[1]);
     glUniform1i(hasTex, item.texture ? 1 : 0);

@@ -45,6 +45,7 @@ public:
 private:
   struct Item {
     Mat4 model;
+    float normal[9];  // the inverse transpose of the model's 3x3, column-major
     Color colors[2];
     GLuint texture;
     MeshShape shape;

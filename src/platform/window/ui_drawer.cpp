@@ -105,6 +105,9 @@ void UiDrawer::visit(const GameObject& object, Vector2 parentCentre, float scale
 
   const auto* button = object.getComponent<Button>();
   const bool buttonShown = button && button->enabled();
+  // The walk only reaches active objects under enabled canvases, so this is Button::pressable() without
+  // its search of the ancestors.
+  const bool pressable = buttonShown && button->interactable();
   if (const auto* image = object.getComponent<Image>(); image && image->enabled()) {
     const Color tint = image->color();
     const GLuint texture = image->sprite() ? textures_.get(image->sprite()->texture) : 0;
@@ -112,7 +115,6 @@ void UiDrawer::visit(const GameObject& object, Vector2 parentCentre, float scale
       list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), p0, p1, {0, 0}, {1, 1},
                     toImColor(tint));
     } else if (buttonShown) {
-      const bool pressable = button->pressable();
       const Color face = tint == Color::white() ? Color{0.16f, 0.42f, 0.78f, 0.92f} : tint;
       list.AddRectFilled(p0, p1, toImColor(face, pressable ? 1.0f : 0.45f), 10 * scale);
       list.AddRect(p0, p1, IM_COL32(255, 255, 255, pressable ? 160 : 60), 10 * scale, 0, std::max(1.0f, 2 * scale));
@@ -123,7 +125,7 @@ void UiDrawer::visit(const GameObject& object, Vector2 parentCentre, float scale
                          toImColor(patch), r.width * 0.25f);
     }
   }
-  if (buttonShown && button->pressable()) hits_.push_back({r, Handle<Button>(button)});
+  if (pressable) hits_.push_back({r, Handle<Button>(button)});
   if (buttonShown && !object.getComponent<Text>() && !hasChildText(object) && font_) {
     const std::string_view caption = captionOf(object);
     const float textSize = 26 * widgetScale;
