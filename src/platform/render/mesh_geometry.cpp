@@ -46,28 +46,30 @@ public:
   }
 };
 
-// The lower body as a section with bevelled edges run along z, capped at both ends.
+// The lower body as a section with bevelled edges run along z, capped at both ends just inside the box so
+// that the lamps on the ends do not fight with them.
 void carLowerBody(Builder& b) {
+  constexpr float kBodyEnd = 0.497f;
   static constexpr float kSection[][2] = {{-0.5f, -0.42f}, {-0.44f, -0.5f}, {0.44f, -0.5f}, {0.5f, -0.42f},
                                           {0.5f, -0.08f},  {0.42f, 0.0f},   {-0.42f, 0.0f}, {-0.5f, -0.08f}};
   constexpr int n = sizeof kSection / sizeof kSection[0];
   for (int i = 0; i < n; ++i) {
     const auto& s = kSection[i];
     const auto& t = kSection[(i + 1) % n];
-    b.quad({s[0], s[1], -0.5f}, {t[0], t[1], -0.5f}, {t[0], t[1], 0.5f}, {s[0], s[1], 0.5f}, 0, 1);
+    b.quad({s[0], s[1], -kBodyEnd}, {t[0], t[1], -kBodyEnd}, {t[0], t[1], kBodyEnd}, {s[0], s[1], kBodyEnd}, 0, 1);
   }
   for (int i = 1; i + 1 < n; ++i) {
     const auto& a = kSection[0];
     const auto& s = kSection[i];
     const auto& t = kSection[i + 1];
-    b.triangle({a[0], a[1], 0.5f}, {s[0], s[1], 0.5f}, {t[0], t[1], 0.5f}, 0, 0.9f);
-    b.triangle({a[0], a[1], -0.5f}, {t[0], t[1], -0.5f}, {s[0], s[1], -0.5f}, 0, 0.9f);
+    b.triangle({a[0], a[1], kBodyEnd}, {s[0], s[1], kBodyEnd}, {t[0], t[1], kBodyEnd}, 0, 0.9f);
+    b.triangle({a[0], a[1], -kBodyEnd}, {t[0], t[1], -kBodyEnd}, {s[0], s[1], -kBodyEnd}, 0, 0.9f);
   }
   // Lamps: bright strips at the front, dark red ones at the back.
-  b.quad({-0.42f, -0.2f, 0.501f}, {-0.22f, -0.2f, 0.501f}, {-0.22f, -0.1f, 0.501f}, {-0.42f, -0.1f, 0.501f}, 2, 0.9f);
-  b.quad({0.22f, -0.2f, 0.501f}, {0.42f, -0.2f, 0.501f}, {0.42f, -0.1f, 0.501f}, {0.22f, -0.1f, 0.501f}, 2, 0.9f);
-  b.quad({-0.42f, -0.2f, -0.501f}, {-0.22f, -0.2f, -0.501f}, {-0.22f, -0.1f, -0.501f}, {-0.42f, -0.1f, -0.501f}, 1, 0.5f);
-  b.quad({0.22f, -0.2f, -0.501f}, {0.42f, -0.2f, -0.501f}, {0.42f, -0.1f, -0.501f}, {0.22f, -0.1f, -0.501f}, 1, 0.5f);
+  b.quad({-0.42f, -0.2f, 0.5f}, {-0.22f, -0.2f, 0.5f}, {-0.22f, -0.1f, 0.5f}, {-0.42f, -0.1f, 0.5f}, 2, 0.9f);
+  b.quad({0.22f, -0.2f, 0.5f}, {0.42f, -0.2f, 0.5f}, {0.42f, -0.1f, 0.5f}, {0.22f, -0.1f, 0.5f}, 2, 0.9f);
+  b.quad({-0.42f, -0.2f, -0.5f}, {-0.22f, -0.2f, -0.5f}, {-0.22f, -0.1f, -0.5f}, {-0.42f, -0.1f, -0.5f}, 1, 0.5f);
+  b.quad({0.22f, -0.2f, -0.5f}, {0.42f, -0.2f, -0.5f}, {0.42f, -0.1f, -0.5f}, {0.22f, -0.1f, -0.5f}, 1, 0.5f);
 }
 
 P lerp(P a, P b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}; }
@@ -128,10 +130,10 @@ void wheel(Builder& b) {
   }
 }
 
-// Asphalt with dashed lane lines and solid edge lines on top.
+// Asphalt with dashed lane lines and solid edge lines painted on its top.
 void road(Builder& b) {
-  b.box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, 0, 1);
-  constexpr float kTop = 0.52f;
+  constexpr float kTop = 0.5f;
+  b.box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.48f, 0.5f}, 0, 1);
   constexpr float kLine = 0.006f;
   for (const float x : {-0.47f, 0.47f}) {
     b.quad({x - kLine, kTop, -0.5f}, {x - kLine, kTop, 0.5f}, {x + kLine, kTop, 0.5f}, {x + kLine, kTop, -0.5f},
@@ -155,7 +157,7 @@ void guardRail(Builder& b) {
     const float z = -0.5f + (static_cast<float>(i) + 0.5f) / kPosts;
     b.box({-0.25f, -0.5f, z - 0.004f}, {0.25f, 0.2f, z + 0.004f}, 0, 0.7f);
   }
-  b.box({-0.5f, 0.1f, -0.5f}, {0.5f, 0.45f, 0.5f}, 0, 1);
+  b.box({-0.5f, 0.1f, -0.5f}, {0.5f, 0.5f, 0.5f}, 0, 1);
 }
 
 }  // namespace
