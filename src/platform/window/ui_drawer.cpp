@@ -53,9 +53,7 @@ UiDrawer::UiDrawer(std::filesystem::path fontFile, std::vector<std::string> know
 }
 
 void UiDrawer::buildFont() {
-  static std::vector<ImWchar> ranges;  // ImGui reads the ranges while it builds the atlas
-  const std::vector<std::uint16_t> wanted = glyphs_.ranges();
-  ranges.assign(wanted.begin(), wanted.end());
+  ranges_ = glyphs_.ranges();
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   font_ = nullptr;
@@ -65,7 +63,8 @@ void UiDrawer::buildFont() {
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    font_ = io.Fonts->AddFontFromFileTTF(fontFile_.c_str(), kAtlasPixels, &config, ranges.data());
+    static_assert(sizeof(ImWchar) == sizeof(std::uint16_t));
+    font_ = io.Fonts->AddFontFromFileTTF(fontFile_.c_str(), kAtlasPixels, &config, reinterpret_cast<const ImWchar*>(ranges_.data()));
   }
   if (!font_) font_ = io.Fonts->AddFontDefault();
   glyphsMissing_ = false;

@@ -8,7 +8,9 @@
 // font atlas holds printable ASCII and the characters of the texts the game shows; a text with a character
 // the atlas lacks has the atlas rebuilt before the next frame.
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -59,6 +61,7 @@ private:
 
   std::filesystem::path fontFile_;
   GlyphSet glyphs_;
+  std::vector<std::uint16_t> ranges_;  // ImGui reads them when it builds the atlas, after buildFont()
   bool glyphsMissing_ = false;
   ImFont* font_ = nullptr;
   TextureCache textures_;

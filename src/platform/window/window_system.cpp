@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/core/engine.h"

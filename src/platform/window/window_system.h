@@ -6,7 +6,6 @@
 //
 // One per process (SDL and ImGui are process-wide). Main thread only.
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
