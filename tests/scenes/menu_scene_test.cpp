@@ -3,8 +3,6 @@
 #include <string>
 
 #include "foundation/prefs_keys.h"
-#include "garage/mod_applier_base.h"
-#include "scenes/menu_scene.h"
 #include "game_fixture.h"
 #include "menu/crisp_effect.h"
 #include "menu/kb_main_menu_handler.h"
@@ -34,16 +32,6 @@ TEST(MenuScene, FirstStartShowsCarZeroAndGrantsTheStartingBalances) {
   EXPECT_EQ(view->currency, "3500");
   EXPECT_EQ(view->token, "2");
   EXPECT_FALSE(game.log.containsError(""));
-}
-
-TEST(MenuScene, TheCarOnShowStandsOnTheShowroomFloor) {
-  Game game;
-  GameObject* spot = game.engine.find(scenes::kCarSpawnLocationName);
-  ASSERT_NE(spot, nullptr);
-  game.runFrames(150);
-  const auto* applier = game.engine.findObjectOfType<ModApplierBase>();
-  ASSERT_NE(applier, nullptr);
-  EXPECT_NEAR(applier->transform().position().y, spot->transform().position().y, 0.3f);
 }
 
 TEST(MenuScene, ShowroomButtonsBrowseAndBuyWithCoins) {

@@ -109,6 +109,16 @@ protected:
   int shots_ = 0;
 };
 
+TEST_F(Screenshots, TheCarOnShowStaysInView) {
+  frames(5);
+  const Vector2 first = carCentre();
+  frames(120);
+  const Vector2 later = carCentre();
+  EXPECT_NEAR(later.y, first.y, kHeight * 0.05f);
+  EXPECT_GT(later.y, kHeight * 0.3f);
+  EXPECT_LT(later.y, kHeight * 0.9f);
+}
+
 TEST_F(Screenshots, FittedPaintShowsOnTheCarsBody) {
   frames(5);
   const Vector2 centre = carCentre();
