@@ -19,5 +19,6 @@ void addGarageCommand(CLI::App& app, const AppOptions& options);
 void addWheelCommand(CLI::App& app, const AppOptions& options);
 void addCareerCommand(CLI::App& app, const AppOptions& options);
 void addCarsCommand(CLI::App& app, const AppOptions& options);
+void addPlayCommand(CLI::App& app, const AppOptions& options);
 
 }  // namespace nm::app

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   nm::app::addWheelCommand(app, options);
   nm::app::addCareerCommand(app, options);
   nm::app::addCarsCommand(app, options);
+  nm::app::addPlayCommand(app, options);
 
   int status = 0;
   try {

@@ -51,8 +51,8 @@ std::vector<CarBehaviour>& carBehaviours() {
   return behaviours;
 }
 
-std::shared_ptr<const Mesh> boxMesh(std::string name, Vector3 size) {
-  return std::make_shared<const Mesh>(Mesh{std::move(name), Bounds{{0, 0, 0}, size * 0.5f}});
+std::shared_ptr<const Mesh> boxMesh(std::string name, Vector3 size, MeshShape shape = MeshShape::Box) {
+  return std::make_shared<const Mesh>(Mesh{std::move(name), Bounds{{0, 0, 0}, size * 0.5f}, shape});
 }
 
 std::shared_ptr<Material> material(std::string name, Color color) {
@@ -62,11 +62,12 @@ std::shared_ptr<Material> material(std::string name, Color color) {
 }
 
 // A drawn box under parent.
-GameObject& part(Engine& engine, GameObject& parent, const ObjectDef& def, Vector3 size, std::shared_ptr<Material> look) {
+GameObject& part(Engine& engine, GameObject& parent, const ObjectDef& def, Vector3 size, std::shared_ptr<Material> look,
+                 MeshShape shape = MeshShape::Box) {
   ObjectDef placed = def;
   placed.parent = &parent;
   GameObject& object = engine.create(placed);
-  object.addComponent<MeshFilter>(boxMesh(def.name, size));
+  object.addComponent<MeshFilter>(boxMesh(def.name, size, shape));
   object.addComponent<MeshRenderer>().setSharedMaterial(std::move(look));
   return object;
 }
@@ -206,7 +207,7 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
 
   GameObject& chassis = child(engine, car, ObjectDef{.name = "Chassis"});
   GameObject& body = part(engine, chassis, ObjectDef{.name = "Body", .localPosition = {0, bodyBottom + size.y * 0.5f, 0}},
-                          size, material(def.name + " Paint", Color::white()));
+                          size, material(def.name + " Paint", Color::white()), MeshShape::CarBody);
   MeshRenderer& bodyRenderer = *body.getComponent<MeshRenderer>();
   bodyRenderer.setSharedMaterials({bodyRenderer.sharedMaterial(), material(def.name + " Glass", {0.1f, 0.1f, 0.12f, 0.6f})});
   GameObject& interior = part(engine, chassis, ObjectDef{.name = "Interior", .localPosition = {0, 0.9f, 0.2f}},
@@ -240,7 +241,7 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
 
   GameObject& colliders = child(engine, car, ObjectDef{.name = "Wheel Colliders"});
   GameObject& models = child(engine, car, ObjectDef{.name = "Wheel Models"});
-  const auto tyre = boxMesh("Stock Wheel", {0.24f, 2 * kStockWheelRadius, 2 * kStockWheelRadius});
+  const auto tyre = boxMesh("Stock Wheel", {0.24f, 2 * kStockWheelRadius, 2 * kStockWheelRadius}, MeshShape::Wheel);
   const auto rubber = material(def.name + " Tyre", {0.08f, 0.08f, 0.08f, 1});
   std::array<Handle<DV_WheelCollider>, 4> wheels;
   std::vector<Handle<GameObject>> holders;
@@ -313,7 +314,7 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
 GameObject& buildWheelModel(Engine& engine, int index) {
   GameObject& wheel = engine.createAsset(wheelModelName(index));
   const float radius = kStockWheelRadius + 0.005f * static_cast<float>(index);
-  wheel.addComponent<MeshFilter>(boxMesh(wheel.name(), {0.24f, 2 * radius, 2 * radius}));
+  wheel.addComponent<MeshFilter>(boxMesh(wheel.name(), {0.24f, 2 * radius, 2 * radius}, MeshShape::Wheel));
   const float tone = 0.5f + 0.04f * static_cast<float>(index);
   wheel.addComponent<MeshRenderer>().setSharedMaterial(material(wheel.name() + " Rim", {tone, tone, tone, 1}));
   return wheel;

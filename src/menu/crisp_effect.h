@@ -23,6 +23,7 @@ public:
   // Sharpens with the material's values, then hands the fields to the material: a change of the fields
   // shows from the next frame on.
   void renderImage(const FrameBuffer& src, FrameBuffer& dst) override;
+  const Material* effectMaterial() const override { return material.get(); }
 };
 
 }  // namespace nm

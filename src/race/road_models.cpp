@@ -38,8 +38,8 @@ std::shared_ptr<Material> paint(const std::string& name, Color color) {
 
 // A box of the given size whose centre is at centre in the object's own space.
 void addBox(GameObject& object, const std::string& name, Vector3 centre, Vector3 size, std::shared_ptr<Material> look,
-            bool solid) {
-  object.addComponent<MeshFilter>(std::make_shared<const Mesh>(Mesh{name, Bounds{centre, size * 0.5f}}));
+            bool solid, MeshShape shape = MeshShape::Box) {
+  object.addComponent<MeshFilter>(std::make_shared<const Mesh>(Mesh{name, Bounds{centre, size * 0.5f}, shape}));
   object.addComponent<MeshRenderer>().setSharedMaterial(std::move(look));
   if (solid) {
     BoxCollider& collider = object.addComponent<BoxCollider>();
@@ -133,7 +133,7 @@ GameObject& buildRoadModel(Engine& engine, const RoadModelDef& def) {
   road.setLayer(Layers::kAsphalt);
   const float mid = def.length * 0.5f;
   addBox(road, def.name + " Asphalt", {0, -kAsphaltThickness * 0.5f, mid}, {def.width, kAsphaltThickness, def.length},
-         paint(def.name + " Asphalt", {0.2f, 0.2f, 0.22f, 1}), true);
+         paint(def.name + " Asphalt", {0.2f, 0.2f, 0.22f, 1}), true, MeshShape::Road);
 
   GameObject& marks = engine.create(ObjectDef{.name = "Lane Marks", .layer = Layers::kAsphalt, .parent = &road});
   addBox(marks, def.name + " Lane Marks", {0, kMarkHeight * 0.5f, mid}, {kMarkWidth, kMarkHeight, def.length},
@@ -145,7 +145,7 @@ GameObject& buildRoadModel(Engine& engine, const RoadModelDef& def) {
     GameObject& barrier = engine.create(
         ObjectDef{.name = name, .layer = Layers::kBarrier, .parent = &road, .localPosition = {x, 0, 0}});
     addBox(barrier, def.name + " " + name, {0, kBarrierHeight * 0.5f, mid},
-           {kBarrierWidth, kBarrierHeight, def.length}, concrete, true);
+           {kBarrierWidth, kBarrierHeight, def.length}, concrete, true, MeshShape::GuardRail);
   }
   return road;
 }

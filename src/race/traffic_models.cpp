@@ -55,9 +55,9 @@ std::shared_ptr<Material> paint(const std::string& name, Color color) {
 }
 
 GameObject& boxPart(Engine& engine, GameObject& parent, std::string name, Vector3 position, Vector3 size,
-                    std::shared_ptr<Material> look) {
+                    std::shared_ptr<Material> look, MeshShape shape = MeshShape::Box) {
   GameObject& part = engine.create(ObjectDef{.name = name, .parent = &parent, .localPosition = position});
-  part.addComponent<MeshFilter>(std::make_shared<const Mesh>(Mesh{std::move(name), Bounds{{}, size * 0.5f}}));
+  part.addComponent<MeshFilter>(std::make_shared<const Mesh>(Mesh{std::move(name), Bounds{{}, size * 0.5f}, shape}));
   part.addComponent<MeshRenderer>().setSharedMaterial(std::move(look));
   return part;
 }
@@ -161,7 +161,7 @@ GameObject& buildTrafficModel(Engine& engine, const TrafficModelDef& def) {
 
   const Vector3 size = def.bodySize;
   GameObject& shell =
-      boxPart(engine, car, "Body", {0, kGroundClearance + size.y * 0.5f, 0}, size, paint(def.name + " Paint", def.color));
+      boxPart(engine, car, "Body", {0, kGroundClearance + size.y * 0.5f, 0}, size, paint(def.name + " Paint", def.color), MeshShape::CarBody);
   BoxCollider& collider = shell.addComponent<BoxCollider>();
   collider.setSize(size);
 
@@ -179,7 +179,7 @@ GameObject& buildTrafficModel(Engine& engine, const TrafficModelDef& def) {
   } wheels[] = {{"Wheel FL", -wheelX, axleZ}, {"Wheel FR", wheelX, axleZ}, {"Wheel RL", -wheelX, -axleZ}, {"Wheel RR", wheelX, -axleZ}};
   for (const auto& w : wheels) {
     traffic.wheelModels.emplace_back(boxPart(engine, car, w.name, {w.x, kWheelRadius, w.z},
-                                             {kWheelWidth, 2 * kWheelRadius, 2 * kWheelRadius}, rubber));
+                                             {kWheelWidth, 2 * kWheelRadius, 2 * kWheelRadius}, rubber, MeshShape::Wheel));
   }
 
   const float lampX = size.x * 0.5f - kLightInset;

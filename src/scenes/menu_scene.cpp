@@ -18,7 +18,13 @@
 #include "platform/core/engine.h"
 #include "platform/framework/options_screen.h"
 #include "platform/render/camera.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/layers.h"
 #include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/shader.h"
 #include "scenes/button_names.h"
 #include "scenes/menu_kit.h"
 #include "scenes/scene_content.h"
@@ -46,6 +52,14 @@ Showroom buildShowroom(Engine& engine, KB_MainMenuHandler& handler) {
   camera.addComponent<Camera>();
   camera.addComponent<AudioListener>();
   auto& sharpen = camera.addComponent<CrispEffect>();
+
+  // The car on show stands on a floor; without one its rigid body falls out of view.
+  GameObject& floor = engine.create(ObjectDef{.name = "Showroom Floor", .layer = Layers::kAsphalt, .localPosition = {0, -0.25f, 0}});
+  floor.addComponent<BoxCollider>().setSize({40, 0.5f, 40});
+  floor.addComponent<MeshFilter>(std::make_shared<const Mesh>(Mesh{"Showroom Floor", Bounds{{}, {20, 0.25f, 20}}}));
+  auto floorLook = std::make_shared<Material>(Shader::find("Standard"), "Showroom Floor");
+  floorLook->setColor({0.32f, 0.33f, 0.36f, 1});
+  floor.addComponent<MeshRenderer>().setSharedMaterial(std::move(floorLook));
 
   GameObject& sun = engine.create(ObjectDef{.name = "Showroom Light", .localEulerAngles = {50, -30, 0}});
   sun.addComponent<Light>().setType(Light::Type::Directional);

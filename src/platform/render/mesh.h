@@ -1,6 +1,7 @@
 #pragma once
-// A mesh asset as far as the game sees it: a name and the box around its vertices in its own space.
-// Shared between filters through std::shared_ptr<const Mesh>.
+// A mesh asset as far as the game sees it: a name, the box around its vertices in its own space and the
+// shape a front end builds inside that box (mesh_geometry.h). Shared between filters through
+// std::shared_ptr<const Mesh>.
 
 #include <string>
 
@@ -8,9 +9,12 @@
 
 namespace nm {
 
+enum class MeshShape { Box, CarBody, Wheel, Road, GuardRail };
+
 struct Mesh {
   std::string name;
   Bounds bounds;
+  MeshShape shape = MeshShape::Box;
 };
 
 }  // namespace nm

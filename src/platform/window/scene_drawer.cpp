@@ -1,0 +1,526 @@
+#include "platform/window/scene_drawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/core/engine.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/image_effect.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_geometry.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/shader.h"
+
+namespace nm::window {
+namespace {
+
+// The sharpening effect's shader and parameters, as the effect's material names them.
+constexpr std::string_view kSharpenShader = "Hidden/VexaEffects/Image Effects/CrispEffect";
+constexpr int kMaxLitLamps = 4;
+constexpr int kRainDrops = 900;
+constexpr int kSnowFlakes = 700;
+constexpr float kWeatherBox = 40;
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec2 aSlotShade;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+flat out int vSlot;
+out float vShade;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  vSlot = int(aSlotShade.x + 0.5);
+  vShade = aSlotShade.y;
+  gl_Position = uViewProj * world;
+})";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+flat in int vSlot;
+in float vShade;
+uniform vec4 uColor0;
+uniform vec4 uColor1;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform vec3 uSun;
+uniform vec3 uToSun;
+uniform vec3 uAmbient;
+uniform vec3 uSky;
+uniform vec3 uEye;
+uniform float uFog;
+uniform int uLampCount;
+uniform vec4 uLampPos[4];
+uniform vec3 uLampColor[4];
+out vec4 fragColor;
+void main() {
+  vec4 base = vSlot == 0 ? uColor0 : (vSlot == 1 ? uColor1 : vec4(0.92, 0.92, 0.88, 1.0));
+  if (uHasTex == 1 && vSlot == 0) base *= texture(uTex, vUv);
+  base.rgb = min(base.rgb * vShade, vec3(1.0));
+  vec3 toEye = normalize(uEye - vWorld);
+  vec3 n = normalize(vNormal);
+  if (dot(n, toEye) < 0.0) n = -n;
+  vec3 light = uAmbient + uSun * max(dot(n, uToSun), 0.0);
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 d = uLampPos[i].xyz - vWorld;
+    float dist = max(length(d), 0.001);
+    float fall = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+    light += uLampColor[i] * fall * fall * max(dot(n, d / dist), 0.25);
+  }
+  vec3 c = base.rgb * light;
+  vec3 h = normalize(uToSun + toEye);
+  c += uSun * pow(max(dot(n, h), 0.0), 40.0) * (vSlot == 2 ? 0.0 : 0.3);
+  float dist = length(uEye - vWorld);
+  float f = exp(-(uFog * dist) * (uFog * dist));
+  fragColor = vec4(mix(uSky, c, f), base.a);
+})";
+
+const char* kColorVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform float uPointSize;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_PointSize = uPointSize;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+})";
+
+const char* kGlowFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vUv * 2.0 - 1.0);
+  float a = clamp(1.0 - r, 0.0, 1.0);
+  fragColor = vec4(vColor.rgb * a * a * vColor.a, 1.0);
+})";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; })";
+
+const char* kScreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+// The luminance unsharp mask of the sharpening effect: 3x3 Gaussian, detail times strength, limited to
+// the edge value.
+const char* kSharpenFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uImage;
+uniform float uStrength;
+uniform float uEdges;
+out vec4 fragColor;
+float lum(vec2 o) { return dot(texture(uImage, vUv + o).rgb, vec3(0.2126, 0.7152, 0.0722)); }
+void main() {
+  vec2 t = 1.0 / vec2(textureSize(uImage, 0));
+  vec4 c = texture(uImage, vUv);
+  float centre = dot(c.rgb, vec3(0.2126, 0.7152, 0.0722));
+  float blur = (lum(vec2(-t.x, -t.y)) + lum(vec2(t.x, -t.y)) + lum(vec2(-t.x, t.y)) + lum(vec2(t.x, t.y)) +
+                2.0 * (lum(vec2(0, -t.y)) + lum(vec2(0, t.y)) + lum(vec2(-t.x, 0)) + lum(vec2(t.x, 0))) + 4.0 * centre) / 16.0;
+  float limit = max(uEdges, 0.0);
+  float delta = clamp(uStrength * (centre - blur), -limit, limit);
+  fragColor = vec4(max(c.rgb + delta, 0.0), 1.0);
+})";
+
+float hash(int i, int salt) {
+  unsigned x = static_cast<unsigned>(i) * 2654435761u + static_cast<unsigned>(salt) * 40503u;
+  x ^= x >> 13;
+  x *= 0x5bd1e995u;
+  x ^= x >> 15;
+  return static_cast<float>(x & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+void setColor(GLint location, Color c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+
+bool layerShown(const Camera& camera, int layer) {
+  return camera.cullingMask() == -1 || (layer >= 0 && layer < 32 && (camera.cullingMask() & (1 << layer)) != 0);
+}
+
+// A camera mounted inside a car (the hood view) sees out of it: a box that holds the eye is not drawn.
+bool holdsEye(const Mat4& model, Vector3 eye) {
+  const Vector3 offset{eye.x - model.at(0, 3), eye.y - model.at(1, 3), eye.z - model.at(2, 3)};
+  for (int c = 0; c < 3; ++c) {
+    const Vector3 axis{model.at(0, c), model.at(1, c), model.at(2, c)};
+    const float lengthSquared = axis.sqrMagnitude();
+    if (lengthSquared <= 0 || std::fabs(Vector3::dot(offset, axis) / lengthSquared) > 0.5f) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SceneDrawer::SceneDrawer()
+    : meshProgram_(kMeshVertex, kMeshFragment),
+      glowProgram_(kColorVertex, kGlowFragment),
+      particleProgram_(kColorVertex, kParticleFragment),
+      sharpenProgram_(kScreenVertex, kSharpenFragment) {
+  constexpr MeshShape kShapes[] = {MeshShape::Box, MeshShape::CarBody, MeshShape::Wheel, MeshShape::Road,
+                                   MeshShape::GuardRail};
+  for (const MeshShape shape : kShapes) {
+    const std::vector<MeshVertex> vertices = buildMeshGeometry(shape);
+    ShapeBuffer& buffer = shapes_[static_cast<std::size_t>(shape)];
+    glGenVertexArrays(1, &buffer.vao);
+    glGenBuffers(1, &buffer.vbo);
+    glBindVertexArray(buffer.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    constexpr GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, slot)));
+    buffer.count = static_cast<GLsizei>(vertices.size());
+  }
+  glGenVertexArrays(1, &dynamicVao_);
+  glGenBuffers(1, &dynamicVbo_);
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  constexpr GLsizei stride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glGenVertexArrays(1, &emptyVao_);
+  glBindVertexArray(0);
+}
+
+SceneDrawer::~SceneDrawer() {
+  for (ShapeBuffer& b : shapes_) {
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteVertexArrays(1, &b.vao);
+  }
+  glDeleteBuffers(1, &dynamicVbo_);
+  glDeleteVertexArrays(1, &dynamicVao_);
+  glDeleteVertexArrays(1, &emptyVao_);
+  if (targetFbo_) {
+    glDeleteFramebuffers(1, &targetFbo_);
+    glDeleteTextures(1, &targetColor_);
+    glDeleteRenderbuffers(1, &targetDepth_);
+  }
+}
+
+void SceneDrawer::visit(const GameObject& object) {
+  if (!object.activeSelf()) return;
+  for (const auto& component : object.components()) {
+    if (!component->enabled()) continue;
+    if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
+      addRenderer(*renderer);
+    } else if (const auto* light = dynamic_cast<const Light*>(component.get())) {
+      addLight(*light);
+    } else if (const auto* camera = dynamic_cast<const Camera*>(component.get())) {
+      if (!camera_ && object.compareTag("MainCamera")) camera_ = camera;
+    }
+  }
+  if (weather_ == Weather::Clear && object.transform().parent() &&
+      object.transform().parent()->gameObject().getComponent<Light>()) {
+    if (object.name() == "Rain") weather_ = Weather::Rain;
+    if (object.name() == "Snow") weather_ = Weather::Snow;
+  }
+  for (const Transform* child : object.transform().children()) visit(child->gameObject());
+}
+
+void SceneDrawer::addRenderer(const MeshRenderer& renderer) {
+  const auto* filter = renderer.gameObject().getComponent<MeshFilter>();
+  if (!filter || !filter->sharedMesh()) return;
+  const auto& slots = renderer.sharedMaterials();
+  const Material* first = slots.empty() ? nullptr : slots[0].get();
+  const Material* second = slots.size() > 1 && slots[1] ? slots[1].get() : first;
+  const Transform& t = renderer.transform();
+  Item item{.model = modelMatrix(t.position(), t.rotation(), t.lossyScale(), filter->sharedMesh()->bounds),
+            .normal = {},
+            .colors = {first ? first->color() : Color::white(), second ? second->color() : Color::white()},
+            .texture = first ? textures_.get(first->mainTexture()) : 0,
+            .shape = filter->sharedMesh()->shape,
+            .layer = renderer.gameObject().layer(),
+            .distance = 0};
+  for (int c = 0; c < 3; ++c) {
+    const float lengthSquared = item.model.at(0, c) * item.model.at(0, c) + item.model.at(1, c) * item.model.at(1, c) +
+                                item.model.at(2, c) * item.model.at(2, c);
+    const float inverse = lengthSquared > 0 ? 1.0f / lengthSquared : 0.0f;
+    for (int r = 0; r < 3; ++r) item.normal[c * 3 + r] = item.model.at(r, c) * inverse;
+  }
+  (item.colors[0].a < 0.99f ? transparent_ : opaque_).push_back(item);
+}
+
+void SceneDrawer::addLight(const Light& light) {
+  if (light.type() == Light::Type::Directional) {
+    if (!sun_) sun_ = &light;
+    return;
+  }
+  if (light.intensity() <= 0) return;
+  const Color c = light.color();
+  const float i = light.intensity();
+  lamps_.push_back({light.transform().position(), Color{c.r * i, c.g * i, c.b * i, 1}, std::max(light.range(), 1.0f), 0});
+}
+
+void SceneDrawer::gather(const Engine& engine) {
+  camera_ = nullptr;
+  sun_ = nullptr;
+  weather_ = Weather::Clear;
+  opaque_.clear();
+  transparent_.clear();
+  lamps_.clear();
+  for (const GameObject* root : engine.rootObjects()) visit(*root);
+  sharpenStrength_ = 0;
+  sharpenEdges_ = 0;
+  if (!camera_) return;
+  for (const auto& component : camera_->gameObject().components()) {
+    const auto* effect = dynamic_cast<const ImageEffect*>(component.get());
+    if (!effect || !effect->enabled()) continue;
+    const Material* material = effect->effectMaterial();
+    if (material && material->shader() && material->shader()->name() == kSharpenShader) {
+      sharpenStrength_ = material->getFloat("_strength");
+      sharpenEdges_ = material->getFloat("_edges");
+    }
+  }
+}
+
+void SceneDrawer::ensureTarget(int width, int height) {
+  if (targetFbo_ && targetWidth_ == width && targetHeight_ == height) return;
+  if (!targetFbo_) {
+    glGenFramebuffers(1, &targetFbo_);
+    glGenTextures(1, &targetColor_);
+    glGenRenderbuffers(1, &targetDepth_);
+  }
+  glBindTexture(GL_TEXTURE_2D, targetColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+  targetWidth_ = width;
+  targetHeight_ = height;
+}
+
+void SceneDrawer::draw(const Engine& engine, int width, int height) {
+  gather(engine);
+  LookInputs in;
+  if (sun_) {
+    in.hasSun = true;
+    in.sunColor = sun_->color();
+    in.sunIntensity = sun_->intensity();
+    in.sunForward = sun_->transform().forward();
+  }
+  if (camera_) in.background = camera_->backgroundColor();
+  in.weather = weather_;
+  look_ = sceneLook(in);
+
+  const bool sharpening = camera_ && sharpenStrength_ != 0 && sharpenEdges_ > 0;
+  if (sharpening) ensureTarget(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, sharpening ? targetFbo_ : 0);
+  glViewport(0, 0, width, height);
+  glClearColor(look_.sky.r, look_.sky.g, look_.sky.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera_) return;
+
+  const Transform& eye = camera_->transform();
+  eye_ = eye.position();
+  view_ = viewMatrix(eye_, eye.rotation());
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  viewProjection_ = perspective(camera_->fieldOfView(), aspect, std::max(camera_->nearClipPlane(), 0.01f),
+                                camera_->farClipPlane()) * view_;
+
+  // Keep what the camera's layers show, in front of it and within its far plane.
+  const float farPlane = camera_->farClipPlane();
+  const auto cull = [&](std::vector<Item>& items) {
+    std::erase_if(items, [&](Item& item) {
+      if (!layerShown(*camera_, item.layer)) return true;
+      const Vector3 centre{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
+      const float eyeZ = view_.at(2, 0) * centre.x + view_.at(2, 1) * centre.y + view_.at(2, 2) * centre.z + view_.at(2, 3);
+      const float radius = 0.5f * std::sqrt(item.model.at(0, 0) * item.model.at(0, 0) + item.model.at(1, 0) * item.model.at(1, 0) +
+                                            item.model.at(2, 0) * item.model.at(2, 0) + item.model.at(0, 1) * item.model.at(0, 1) +
+                                            item.model.at(1, 1) * item.model.at(1, 1) + item.model.at(2, 1) * item.model.at(2, 1) +
+                                            item.model.at(0, 2) * item.model.at(0, 2) + item.model.at(1, 2) * item.model.at(1, 2) +
+                                            item.model.at(2, 2) * item.model.at(2, 2));
+      if (eyeZ > radius || -eyeZ > farPlane + radius) return true;
+      if (holdsEye(item.model, eye_)) return true;
+      item.distance = -eyeZ;
+      return false;
+    });
+  };
+  cull(opaque_);
+  cull(transparent_);
+  std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  for (Lamp& lamp : lamps_) lamp.distance = (lamp.position - eye_).magnitude();
+  const std::size_t lit = std::min<std::size_t>(lamps_.size(), kMaxLitLamps);
+  std::partial_sort(lamps_.begin(), lamps_.begin() + static_cast<std::ptrdiff_t>(lit), lamps_.end(),
+                    [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  drawItems(false);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  drawItems(true);
+  drawWeather(static_cast<float>(engine.realtimeSinceStartup()));
+  glBlendFunc(GL_ONE, GL_ONE);
+  drawGlows();
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  if (sharpening) sharpen(width, height);
+}
+
+void SceneDrawer::drawItems(bool transparent) {
+  const GLuint program = meshProgram_.id();
+  glUseProgram(program);
+  const GLint model = glGetUniformLocation(program, "uModel");
+  const GLint normalMatrix = glGetUniformLocation(program, "uNormalMatrix");
+  const GLint color0 = glGetUniformLocation(program, "uColor0");
+  const GLint color1 = glGetUniformLocation(program, "uColor1");
+  const GLint hasTex = glGetUniformLocation(program, "uHasTex");
+  glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, viewProjection_.m);
+  glUniform3f(glGetUniformLocation(program, "uSun"), look_.sun.r, look_.sun.g, look_.sun.b);
+  glUniform3f(glGetUniformLocation(program, "uToSun"), look_.toSun.x, look_.toSun.y, look_.toSun.z);
+  glUniform3f(glGetUniformLocation(program, "uAmbient"), look_.ambient.r, look_.ambient.g, look_.ambient.b);
+  glUniform3f(glGetUniformLocation(program, "uSky"), look_.sky.r, look_.sky.g, look_.sky.b);
+  glUniform3f(glGetUniformLocation(program, "uEye"), eye_.x, eye_.y, eye_.z);
+  glUniform1f(glGetUniformLocation(program, "uFog"), look_.fogDensity);
+  glUniform1i(glGetUniformLocation(program, "uTex"), 0);
+  const int lit = static_cast<int>(std::min<std::size_t>(lamps_.size(), kMaxLitLamps));
+  glUniform1i(glGetUniformLocation(program, "uLampCount"), lit);
+  float positions[kMaxLitLamps * 4] = {};
+  float colors[kMaxLitLamps * 3] = {};
+  for (int i = 0; i < lit; ++i) {
+    const Lamp& lamp = lamps_[static_cast<std::size_t>(i)];
+    positions[i * 4 + 0] = lamp.position.x;
+    positions[i * 4 + 1] = lamp.position.y;
+    positions[i * 4 + 2] = lamp.position.z;
+    positions[i * 4 + 3] = lamp.range;
+    colors[i * 3 + 0] = lamp.color.r;
+    colors[i * 3 + 1] = lamp.color.g;
+    colors[i * 3 + 2] = lamp.color.b;
+  }
+  glUniform4fv(glGetUniformLocation(program, "uLampPos"), kMaxLitLamps, positions);
+  glUniform3fv(glGetUniformLocation(program, "uLampColor"), kMaxLitLamps, colors);
+  glActiveTexture(GL_TEXTURE0);
+  for (const Item& item : transparent ? transparent_ : opaque_) {
+    const ShapeBuffer& shape = shapes_[static_cast<std::size_t>(item.shape)];
+    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
+    glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, item.normal);
+    setColor(color0, item.colors[0]);
+    setColor(color1, item.colors[1]);
+    glUniform1i(hasTex, item.texture ? 1 : 0);
+    if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
+    glBindVertexArray(shape.vao);
+    glDrawArrays(GL_TRIANGLES, 0, shape.count);
+  }
+}
+
+void SceneDrawer::drawGlows() {
+  if (lamps_.empty()) return;
+  const Transform& eye = camera_->transform();
+  const Vector3 right = eye.right();
+  const Vector3 up = eye.up();
+  // Lamps glow more against a dark sky.
+  const float skyLevel = 0.3f * look_.sky.r + 0.6f * look_.sky.g + 0.1f * look_.sky.b;
+  const float strength = std::clamp(1.1f - skyLevel, 0.25f, 1.0f);
+  dynamic_.clear();
+  for (const Lamp& lamp : lamps_) {
+    if (lamp.distance > 250) continue;
+    const float size = 0.35f + 0.1f * std::min(lamp.color.r + lamp.color.g + lamp.color.b, 6.0f);
+    const Vector3 corners[4] = {lamp.position - right * size - up * size, lamp.position + right * size - up * size,
+                                lamp.position + right * size + up * size, lamp.position - right * size + up * size};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const int k : {0, 1, 2, 0, 2, 3}) {
+      dynamic_.insert(dynamic_.end(), {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1],
+                                       std::min(lamp.color.r, 1.5f), std::min(lamp.color.g, 1.5f), std::min(lamp.color.b, 1.5f),
+                                       strength});
+    }
+  }
+  if (dynamic_.empty()) return;
+  glUseProgram(glowProgram_.id());
+  glUniformMatrix4fv(glowProgram_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m);
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic_.size() * sizeof(float)), dynamic_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynamic_.size() / 9));
+}
+
+void SceneDrawer::drawWeather(float seconds) {
+  if (look_.weather == Weather::Clear) return;
+  const bool rain = look_.weather == Weather::Rain;
+  const int count = rain ? kRainDrops : kSnowFlakes;
+  const float fallSpeed = rain ? 18.0f : 1.6f;
+  dynamic_.clear();
+  for (int i = 0; i < count; ++i) {
+    // Each drop falls through a box that moves with the eye, wrapping at its floor.
+    const float fall = std::fmod(hash(i, 3) * kWeatherBox + seconds * fallSpeed * (0.8f + 0.4f * hash(i, 4)), kWeatherBox);
+    const float drift = rain ? 0 : std::sin(seconds * 0.7f + hash(i, 5) * 6.28f) * 0.8f;
+    const float x = eye_.x + (hash(i, 1) - 0.5f) * kWeatherBox + drift;
+    const float z = eye_.z + (hash(i, 2) - 0.5f) * kWeatherBox;
+    const float y = eye_.y + kWeatherBox * 0.5f - fall;
+    if (rain) {
+      dynamic_.insert(dynamic_.end(), {x, y, z, 0, 0, 0.75f, 0.8f, 0.9f, 0.45f, x, y - 0.7f, z, 0, 0, 0.75f, 0.8f, 0.9f, 0.15f});
+    } else {
+      dynamic_.insert(dynamic_.end(), {x, y, z, 0, 0, 1, 1, 1, 0.9f});
+    }
+  }
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  glUseProgram(particleProgram_.id());
+  glUniformMatrix4fv(particleProgram_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m);
+  glUniform1f(particleProgram_.uniform("uPointSize"), 3.0f);
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic_.size() * sizeof(float)), dynamic_.data(), GL_STREAM_DRAW);
+  glDrawArrays(rain ? GL_LINES : GL_POINTS, 0, static_cast<GLsizei>(dynamic_.size() / 9));
+}
+
+void SceneDrawer::sharpen(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glUseProgram(sharpenProgram_.id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, targetColor_);
+  glUniform1i(sharpenProgram_.uniform("uImage"), 0);
+  glUniform1f(sharpenProgram_.uniform("uStrength"), sharpenStrength_);
+  glUniform1f(sharpenProgram_.uniform("uEdges"), sharpenEdges_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+}  // namespace nm::window

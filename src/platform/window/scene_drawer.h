@@ -1,0 +1,108 @@
+#pragma once
+// Draws the 3D scene as the main camera sees it: every shown mesh renderer with its shape, material colours
+// and main texture, lit by the sun and the nearest car lamps, with glows on lit lamps, fog and weather, and
+// the camera's sharpening effect as a screen pass. Reads the scene; changes nothing in it.
+//
+// Needs a current OpenGL 3.3 context for its whole life. Nothing is allocated per frame once the lists have
+// grown to the scene's size.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/render/mesh.h"
+#include "platform/window/gl.h"
+#include "platform/window/gl_math.h"
+#include "platform/window/gpu_program.h"
+#include "platform/window/scene_look.h"
+#include "platform/window/texture_cache.h"
+
+namespace nm {
+class Camera;
+class Engine;
+class GameObject;
+class Light;
+class MeshRenderer;
+}  // namespace nm
+
+namespace nm::window {
+
+class SceneDrawer {
+public:
+  SceneDrawer();
+  ~SceneDrawer();
+  SceneDrawer(const SceneDrawer&) = delete;
+  SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+  // Draws into the default frame buffer of that size; clears to the sky when there is no camera.
+  void draw(const Engine& engine, int width, int height);
+
+  // The last frame's camera; the identity before one was drawn.
+  const Mat4& viewProjection() const { return viewProjection_; }
+  bool hadCamera() const { return camera_ != nullptr; }
+  const SceneLook& look() const { return look_; }
+
+private:
+  struct Item {
+    Mat4 model;
+    float normal[9];  // the inverse transpose of the model's 3x3, column-major
+    Color colors[2];
+    GLuint texture;
+    MeshShape shape;
+    int layer;
+    float distance;  // from the eye along its view, once culled
+  };
+  struct Lamp {
+    Vector3 position;
+    Color color;  // times intensity
+    float range;
+    float distance;
+  };
+  struct ShapeBuffer {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLsizei count = 0;
+  };
+
+  void gather(const Engine& engine);
+  void visit(const GameObject& object);
+  void addRenderer(const MeshRenderer& renderer);
+  void addLight(const Light& light);
+  void drawItems(bool transparent);
+  void drawGlows();
+  void drawWeather(float seconds);
+  void sharpen(int width, int height);
+  void ensureTarget(int width, int height);
+
+  GpuProgram meshProgram_;
+  GpuProgram glowProgram_;
+  GpuProgram particleProgram_;
+  GpuProgram sharpenProgram_;
+  std::array<ShapeBuffer, 5> shapes_{};
+  GLuint dynamicVao_ = 0;
+  GLuint dynamicVbo_ = 0;
+  GLuint emptyVao_ = 0;
+  GLuint targetFbo_ = 0;
+  GLuint targetColor_ = 0;
+  GLuint targetDepth_ = 0;
+  int targetWidth_ = 0;
+  int targetHeight_ = 0;
+  TextureCache textures_;
+
+  // Gathered each frame.
+  const Camera* camera_ = nullptr;
+  const Light* sun_ = nullptr;
+  Weather weather_ = Weather::Clear;
+  float sharpenStrength_ = 0;
+  float sharpenEdges_ = 0;
+  Vector3 eye_{};
+  std::vector<Item> opaque_;
+  std::vector<Item> transparent_;
+  std::vector<Lamp> lamps_;
+  std::vector<float> dynamic_;
+  Mat4 view_;
+  Mat4 viewProjection_;
+  SceneLook look_{};
+};
+
+}  // namespace nm::window

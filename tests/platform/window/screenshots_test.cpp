@@ -1,0 +1,254 @@
+// Scripted sessions in a real window, asserted on regions of their screenshots: colours, brightness and
+// "not background", never exact bytes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/command_runner.h"
+#include "foundation/prefs_keys.h"
+#include "foundation/stored_value_codec.h"
+#include "garage/mod_applier_base.h"
+#include "game_session.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/png_codec.h"
+#include "platform/ui/ui.h"
+#include "platform/window/ui_layout.h"
+#include "platform/window/window_system.h"
+#include "player.h"
+#include "scenes/button_names.h"
+
+namespace nm {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+struct Rgb {
+  float r, g, b;
+  float luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+};
+
+Rgb pixel(const Texture& shot, int x, int y) {
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) + static_cast<std::size_t>(x)) * 4;
+  return {shot.rgba.at(i) / 255.0f, shot.rgba.at(i + 1) / 255.0f, shot.rgba.at(i + 2) / 255.0f};
+}
+
+// The mean colour of a rectangle of the shot, clipped to it.
+Rgb mean(const Texture& shot, int x0, int y0, int x1, int y1) {
+  Rgb sum{0, 0, 0};
+  int count = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, shot.height); ++y) {
+    for (int x = std::max(x0, 0); x < std::min(x1, shot.width); ++x) {
+      const Rgb p = pixel(shot, x, y);
+      sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
+      ++count;
+    }
+  }
+  return count ? Rgb{sum.r / count, sum.g / count, sum.b / count} : sum;
+}
+
+class Screenshots : public ::testing::Test {
+protected:
+  Screenshots() {
+    data_ = std::filesystem::temp_directory_path() / ("nearmiss-window-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data_);
+    session_.emplace(app::AppOptions{.seed = 7, .dataDir = data_.string()});
+    window::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.audio = false;
+    window_ = &engine().addSystem<window::WindowSystem>(options);
+    player_.emplace(engine(), false);
+    EXPECT_TRUE(player_->openMenu());
+  }
+  ~Screenshots() override {
+    player_.reset();
+    session_.reset();
+    std::filesystem::remove_all(data_);
+  }
+
+  Engine& engine() { return session_->engine(); }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) engine().step(1.0f / 60.0f);
+  }
+  // The next frame. With NEARMISS_SHOTS set to a folder, it is kept there too, for a person to look at.
+  Texture shot() {
+    window_->requestCapture();
+    engine().step(1.0f / 60.0f);
+    auto taken = window_->takeCapture();
+    EXPECT_TRUE(taken.has_value());
+    if (!taken) return {};
+    if (const char* folder = std::getenv("NEARMISS_SHOTS")) {
+      const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      const std::vector<std::uint8_t> png = encodePng(*taken);
+      std::ofstream(std::filesystem::path(folder) / (std::string(test->name()) + "-" + std::to_string(shots_++) + ".png"),
+                    std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    return *taken;
+  }
+  // The body of the car on show, projected to the window.
+  Vector2 carCentre() {
+    const auto* applier = engine().findObjectOfType<ModApplierBase>();
+    EXPECT_NE(applier, nullptr);
+    Vector2 at{};
+    if (!applier || !applier->bodyRenderer) return at;
+    EXPECT_TRUE(window_->projectToScreen(applier->bodyRenderer->bounds().center, at));
+    return at;
+  }
+
+  std::filesystem::path data_;
+  std::optional<app::GameSession> session_;
+  window::WindowSystem* window_ = nullptr;
+  std::optional<app::Player> player_;
+  int shots_ = 0;
+};
+
+TEST_F(Screenshots, TheCarOnShowStaysInView) {
+  frames(5);
+  const Vector2 first = carCentre();
+  frames(120);
+  const Vector2 later = carCentre();
+  EXPECT_NEAR(later.y, first.y, kHeight * 0.05f);
+  EXPECT_GT(later.y, kHeight * 0.3f);
+  EXPECT_LT(later.y, kHeight * 0.9f);
+}
+
+TEST_F(Screenshots, FittedPaintShowsOnTheCarsBody) {
+  frames(5);
+  const Vector2 centre = carCentre();
+  const Texture before = shot();
+  const Rgb stock = mean(before, static_cast<int>(centre.x) - 3, static_cast<int>(centre.y) - 3,
+                         static_cast<int>(centre.x) + 3, static_cast<int>(centre.y) + 3);
+
+  const auto* applier = engine().findObjectOfType<ModApplierBase>();
+  ASSERT_NE(applier, nullptr);
+  StoredValueCodec::SetColor(keys::bodyColorKey(applier->gameObject().name()), {0.9f, 0.05f, 0.05f, 1});
+  ASSERT_TRUE(player_->openMenu());
+  frames(5);
+  const Vector2 again = carCentre();
+  const Rgb red = mean(shot(), static_cast<int>(again.x) - 3, static_cast<int>(again.y) - 3, static_cast<int>(again.x) + 3,
+                       static_cast<int>(again.y) + 3);
+  EXPECT_GT(red.r, red.g + 0.3f) << "the stock body read " << stock.r << " " << stock.g << " " << stock.b;
+  EXPECT_GT(red.r, red.b + 0.3f);
+  EXPECT_GT(std::fabs(stock.g - red.g), 0.3f);
+}
+
+TEST_F(Screenshots, MouseClickOnAButtonOpensItsPanel) {
+  frames(3);
+  GameObject* showroomButton = engine().find(buttons::kShowroom);
+  ASSERT_NE(showroomButton, nullptr);
+  GameObject* panel = engine().find("MenuCanvas/CarSelectionPanel");
+  const float scale = window::referenceScale(kWidth, kHeight);
+  const Vector3 at = showroomButton->transform().localPosition() + showroomButton->transform().parent()->localPosition();
+  window_->click({kWidth * 0.5f + at.x * scale, kHeight * 0.5f - at.y * scale});
+  frames(3);
+  panel = panel ? panel : engine().find("CarSelectionPanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeSelf());
+
+  // A click beside every button presses nothing.
+  const auto shown = app::Player(engine(), false).showroom();
+  window_->click({2, kHeight - 2.0f});
+  frames(3);
+  EXPECT_EQ(app::Player(engine(), false).showroom().carIndex, shown.carIndex);
+  EXPECT_TRUE(panel->activeSelf());
+}
+
+class RaceScreenshots : public Screenshots {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(player_->startRace(app::RaceRun{.mode = app::RaceMode::OneWay}, error)) << error;
+    Input::of(engine()).queueKeyDown(Key::UpArrow);
+    frames(120);
+  }
+};
+
+TEST_F(RaceScreenshots, RoadFillsTheLowerHalfAndTheSpeedLabelShows) {
+  const Texture race = shot();
+  // Asphalt with its lane lines fills the lower half: grey, darker than the sky, with bright lines in it.
+  const Rgb asphalt = mean(race, 0, kHeight * 6 / 10, kWidth, kHeight);
+  const Rgb sky = mean(race, 0, 0, kWidth, 4);
+  EXPECT_LT(std::max({asphalt.r, asphalt.g, asphalt.b}) - std::min({asphalt.r, asphalt.g, asphalt.b}), 0.12f);
+  EXPECT_LT(asphalt.luminance(), sky.luminance());
+  int lines = 0;
+  for (int y = kHeight * 6 / 10; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) lines += pixel(race, x, y).luminance() > 0.5f ? 1 : 0;
+  }
+  EXPECT_GT(lines, 200);
+  // And the road thirty metres ahead is where the camera puts it: on the screen, below its top third.
+  const Transform& eye = Camera::main(engine())->transform();
+  Vector3 ahead = eye.position() + Vector3{eye.forward().x, 0, eye.forward().z}.normalized() * 30.0f;
+  ahead.y = 0;
+  Vector2 road{};
+  ASSERT_TRUE(window_->projectToScreen(ahead, road));
+  EXPECT_GT(road.y, kHeight / 3.0f);
+  EXPECT_LT(road.y, kHeight);
+
+  // The speed label's area differs from what lies under it once the label is hidden.
+  GameObject* label = engine().find("SpeedLabel");
+  ASSERT_NE(label, nullptr);
+  const float scale = window::referenceScale(kWidth, kHeight);
+  const Vector3 at = label->transform().localPosition();
+  const int x = static_cast<int>(kWidth * 0.5f + at.x * scale);
+  const int y = static_cast<int>(kHeight * 0.5f - at.y * scale);
+  const Texture withText = shot();
+  label->setActive(false);
+  const Texture without = shot();
+  label->setActive(true);
+  int differing = 0;
+  for (int py = y - 10; py < y + 10; ++py) {
+    for (int px = x - 25; px < x + 25; ++px) {
+      const Rgb a = pixel(withText, px, py);
+      const Rgb b = pixel(without, px, py);
+      if (std::fabs(a.luminance() - b.luminance()) > 0.2f) ++differing;
+    }
+  }
+  EXPECT_GT(differing, 20);
+}
+
+TEST_F(Screenshots, NightScenesAreDarkerThanDayScenes) {
+  const auto brightness = [&](int build) {
+    engine().loadScene(build);
+    frames(20);
+    const Rgb m = mean(shot(), 0, 0, kWidth, kHeight);
+    return m.luminance();
+  };
+  const float day = brightness(1);
+  const float night = brightness(2);
+  EXPECT_LT(night, day * 0.6f) << "day " << day << ", night " << night;
+}
+
+TEST(PlayCommand, WritesTheScreenshotsItIsAskedFor) {
+  const auto folder = std::filesystem::temp_directory_path() / ("nearmiss-play-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream script(folder / "steps.txt");
+    script << "# a click and a press by name\n0.1 click 5 5\n0.2 press ShowroomButton\n";
+  }
+  const auto outcome = test::runCommand(app::addPlayCommand, app::AppOptions{.seed = 3, .dataDir = (folder / "data").string()},
+                                        {"play", "--size", "320x180", "--frames", "30", "--input", (folder / "steps.txt").string(),
+                                         "--screenshot", "0.3:" + (folder / "a.png").string()});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  std::ifstream in(folder / "a.png", std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  const PngResult png = decodePng(bytes);
+  ASSERT_TRUE(png.ok()) << png.error();
+  EXPECT_EQ(png.value().width, 320);
+  EXPECT_EQ(png.value().height, 180);
+
+  const auto late = test::runCommand(app::addPlayCommand, app::AppOptions{.seed = 3, .dataDir = (folder / "data").string()},
+                                     {"play", "--frames", "2", "--screenshot", "5:" + (folder / "b.png").string()});
+  EXPECT_EQ(late.exitCode, 1);
+  EXPECT_NE(late.err.find("ended before the screenshot"), std::string::npos) << late.err;
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace nm
