@@ -14,5 +14,6 @@ void addRaceCommand(CLI::App& app, const AppOptions& options);
 void addAutoplayCommand(CLI::App& app, const AppOptions& options);
 void addShowroomCommand(CLI::App& app, const AppOptions& options);
 void addOnlineCommand(CLI::App& app, const AppOptions& options);
+void addSimCommand(CLI::App& app, const AppOptions& options);
 
 }  // namespace nm::app

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   nm::app::addAutoplayCommand(app, options);
   nm::app::addShowroomCommand(app, options);
   nm::app::addOnlineCommand(app, options);
+  nm::app::addSimCommand(app, options);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {
