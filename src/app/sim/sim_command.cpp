@@ -139,11 +139,12 @@ void runSim(const AppOptions& app, const SimOptions& o) {
   } catch (const std::exception& e) {
     fail(e.what());
   }
-  std::printf("sim: %zu players, %.2f player-hours in %.1f s (%.2f player-hours per second on %d jobs); %s\n",
-              run.players.size(), stats.playSeconds / 3600, stats.wallSeconds,
-              stats.wallSeconds > 0 ? stats.playSeconds / 3600 / stats.wallSeconds : 0.0, jobs,
-              shard.count == 1 ? ("report in " + (out / "report.md").string()).c_str()
-                               : ("partial result in " + (out / kPartialFile).string()).c_str());
+  char line[160];
+  std::snprintf(line, sizeof line, "sim: %zu players, %.2f player-hours in %.1f s (%.2f player-hours per second on %d jobs); ",
+                run.players.size(), stats.playSeconds / 3600, stats.wallSeconds,
+                stats.wallSeconds > 0 ? stats.playSeconds / 3600 / stats.wallSeconds : 0.0, jobs);
+  std::cout << line << (shard.count == 1 ? "report in " + (out / "report.md").string() : "partial result in " + (out / kPartialFile).string())
+            << "\n";
 }
 
 void runMerge(const SimOptions& o) {
@@ -155,8 +156,8 @@ void runMerge(const SimOptions& o) {
     std::filesystem::create_directories(o.out);
     writePartial(run, std::filesystem::path(o.out) / kPartialFile);
     writeReport(run, o.out, costLine(run, nullptr, 0));
-    std::printf("sim merge: %zu players; report in %s\n", run.players.size(),
-                (std::filesystem::path(o.out) / "report.md").string().c_str());
+    std::cout << "sim merge: " << run.players.size() << " players; report in "
+              << (std::filesystem::path(o.out) / "report.md").string() << "\n";
   } catch (const std::exception& e) {
     fail(e.what());
   }

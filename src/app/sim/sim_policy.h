@@ -82,8 +82,8 @@ struct CarOffer {
 struct PlayerState {
   int coins = 0;
   int tokens = 0;
-  std::vector<CarOffer> cars;
-  std::vector<std::pair<std::string, int>> upgradeLevels;  // of the raced car: name, level
+  std::vector<CarOffer> cars{};
+  std::vector<std::pair<std::string, int>> upgradeLevels{};  // of the raced car: name, level
   int careerLevel = 0;
 };
 

@@ -67,7 +67,7 @@ RunConfig configFromJson(const nlohmann::json& json);
 
 struct PartialResult {
   RunConfig config;
-  std::vector<PlayerResult> players;  // ascending index
+  std::vector<PlayerResult> players{};  // ascending index
 };
 
 // Throws std::runtime_error naming the file.
