@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -53,10 +54,16 @@ std::filesystem::path selfExecutable() {
   return error ? std::filesystem::path() : exe;
 }
 
-// A scratch folder of its own for the run's data folders and worker files.
+// A scratch folder of its own for the run's data folders and worker files: under $TMPDIR when set, else
+// in memory (/dev/shm) where there is one, since the stored settings sync every frame that wrote.
 std::filesystem::path scratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "nearmiss-sim-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) fail("cannot create a scratch folder under " + std::filesystem::temp_directory_path().string());
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0) {
+    base = "/dev/shm";
+  }
+  std::string pattern = (base / "nearmiss-sim-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) fail("cannot create a scratch folder under " + base.string());
   return pattern;
 }
 

@@ -74,9 +74,13 @@ public:
   bool playSession(Engine& engine, Player& player) {
     engine_ = &engine;
     player_ = &player;
-    if (!player.openMenu()) return false;
+    if (!player.openMenu()) {
+      ++result_.failures["the menu did not start"];
+      return false;
+    }
     playedBefore_ = result_.playSeconds;
     sessionStart_ = engine.realtimeSinceStartup();
+    stuckSeconds_ = 0;
     if (result_.carAffordable.empty()) {
       const auto& cars = KB_PlayerCars::instance().cars;
       result_.carAffordable.assign(cars.size(), std::nullopt);
@@ -85,7 +89,7 @@ public:
     lastBalance_ = coins();
     sample();
     const double limit = plan_.sessionMinutes * 60;
-    while (engine.realtimeSinceStartup() - sessionStart_ < limit) {
+    while (sessionSeconds() < limit) {
       menuVisit();
       if (!race()) {
         result_.playSeconds = now();
@@ -97,7 +101,9 @@ public:
   }
 
 private:
-  double now() const { return playedBefore_ + (engine_->realtimeSinceStartup() - sessionStart_); }
+  // Play time of this session: a race that never ended is not play, as a player would have quit it at once.
+  double sessionSeconds() const { return engine_->realtimeSinceStartup() - sessionStart_ - stuckSeconds_; }
+  double now() const { return playedBefore_ + sessionSeconds(); }
   int coins() const { return Prefs::getInt(keys::kCurrency); }
   int tokens() const { return Prefs::getInt(keys::kToken); }
 
@@ -312,15 +318,17 @@ private:
     }
     std::string error;
     if (!started && !player_->startRace(choice.run, error)) {
-      logWarning("sim: " + error);
+      ++result_.failures["a race could not start: " + error];
       return false;
     }
     const RaceOutcome outcome = player_->driveRace(choice.run, {});
     ++result_.races;
-    ++result_.racesByKind[choice.career ? "career" : std::string(raceModeName(choice.run.mode))];
+    const std::string kind = choice.career ? "career" : std::string(raceModeName(choice.run.mode));
+    ++result_.racesByKind[kind];
     if (!outcome.finished) {
       ++result_.failedRaces;
-      logWarning("sim: a race did not finish: " + outcome.failure);
+      ++result_.failures[kind + ": " + outcome.failure];
+      stuckSeconds_ += outcome.simulatedSeconds;
       book("", "");
       return player_->openMenu();
     }
@@ -360,6 +368,7 @@ private:
   Player* player_ = nullptr;
   double sessionStart_ = 0;
   double playedBefore_ = 0;  // play time of the earlier sessions
+  double stuckSeconds_ = 0;  // of this session, in races that did not finish
   int lastBalance_ = 0;
   int level_ = 0;
 };
@@ -376,10 +385,8 @@ PlayerResult simulatePlayer(const PlayerPlan& plan, const Policy& policy, const 
         mixSeed(plan.seed, static_cast<std::uint64_t>(plan.index), static_cast<std::uint64_t>(session) + 1));
     GameSession game(AppOptions{.seed = seed, .dataDir = dataDir.string()});
     Player player(game.engine(), false);
-    if (!sim.playSession(game.engine(), player)) {
-      logWarning("sim: player " + std::to_string(plan.index) + " stopped in session " + std::to_string(session + 1));
-      break;
-    }
+    // A player the game cannot carry on with ends there; the report counts why.
+    if (!sim.playSession(game.engine(), player)) break;
   }
   result.cpuSeconds = cpuSeconds() - cpuStart;
   return result;

@@ -93,7 +93,7 @@ Json buildReport(const PartialResult& run) {
   const RunConfig& c = run.config;
   double playSeconds = 0;
   int races = 0, failed = 0;
-  std::map<std::string, int> skills, kinds, unavailable;
+  std::map<std::string, int> skills, kinds, unavailable, failures;
   std::map<std::string, std::int64_t> income, spending;
   for (const PlayerResult& p : run.players) {
     playSeconds += p.playSeconds;
@@ -102,6 +102,7 @@ Json buildReport(const PartialResult& run) {
     ++skills[p.skill];
     for (const auto& [k, n] : p.racesByKind) kinds[k] += n;
     for (const auto& [k, n] : p.unavailable) unavailable[k] += n;
+    for (const auto& [k, n] : p.failures) failures[k] += n;
     for (const auto& [k, n] : p.income) income[k] += n;
     for (const auto& [k, n] : p.spending) spending[k] += n;
   }
@@ -144,6 +145,7 @@ Json buildReport(const PartialResult& run) {
                    {"playHours", round2(hours)},
                    {"races", races},
                    {"failedRaces", failed},
+                   {"failures", failures},
                    {"racesByKind", kinds},
                    {"skills", skills}}},
           {"cars", cars},
@@ -170,12 +172,14 @@ std::string renderMarkdown(const Json& report, const std::vector<std::string>& c
   md << " autopilot skills:";
   for (const auto& [skill, n] : run.at("skills").items()) md << " " << skill << " " << n.get<int>() << ";";
   md << "\n\n";
+  for (const auto& [why, n] : run.at("failures").items()) md << "Races that did not finish: " << n.get<int>() << " × " << why << ".\n\n";
   if (!cost.empty()) md << cost << "\n\n";
   for (const std::string& chart : charts) md << "![" << chart << "](" << chart << ")\n";
   if (!charts.empty()) md << "\n";
 
   md << "## Cars\n\nMinutes of play until the balance first covered the car's price, and until the player owned it "
-        "(10th percentile, median, 90th percentile; — where fewer players got there).\n\n";
+        "(10th percentile, median, 90th percentile; — where fewer players got there). A paid offer is bought through "
+        "the rewarded placement, never with coins; its affordability is measured against the catalogue's coin price.\n\n";
   md << "| # | car | price | affordable p10 | median | p90 | share | bought p10 | median | p90 | share |\n";
   md << "|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const Json& car : report.at("cars")) {

@@ -33,6 +33,7 @@ Json toJson(const PlayerResult& p) {
           {"playSeconds", p.playSeconds},
           {"races", p.races},
           {"failedRaces", p.failedRaces},
+          {"failures", p.failures},
           {"racesByKind", p.racesByKind},
           {"income", p.income},
           {"spending", p.spending},
@@ -51,6 +52,7 @@ PlayerResult playerFromJson(const Json& j) {
   p.playSeconds = j.at("playSeconds").get<double>();
   p.races = j.at("races").get<int>();
   p.failedRaces = j.at("failedRaces").get<int>();
+  p.failures = j.at("failures").get<std::map<std::string, int>>();
   p.racesByKind = j.at("racesByKind").get<std::map<std::string, int>>();
   p.income = j.at("income").get<std::map<std::string, std::int64_t>>();
   p.spending = j.at("spending").get<std::map<std::string, std::int64_t>>();

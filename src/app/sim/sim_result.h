@@ -36,6 +36,7 @@ struct PlayerResult {
   double playSeconds = 0;
   int races = 0;
   int failedRaces = 0;  // races that did not reach their results screen
+  std::map<std::string, int> failures;  // why, by count
   std::map<std::string, int> racesByKind;  // mode name or "career"
   std::map<std::string, std::int64_t> income;    // by source
   std::map<std::string, std::int64_t> spending;  // cars, upgrades, paint, tokens
