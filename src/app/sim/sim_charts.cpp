@@ -1,10 +1,10 @@
 #include "sim_charts.h"
 
 #include <fcntl.h>
-#include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <sstream>
 
 #include "sim_result.h"

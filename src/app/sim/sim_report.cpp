@@ -48,6 +48,7 @@ Json series(const PartialResult& run, double endSeconds, Field field) {
     const double t = endSeconds * i / kGridPoints;
     std::vector<std::optional<double>> values;
     for (const PlayerResult& p : run.players) {
+      if (p.playSeconds < t) continue;  // percentiles of the players still playing
       if (const Sample* s = sampleAt(p, t)) values.push_back(field(*s));
     }
     out.push_back({{"minutes", round2(t / 60)},
@@ -136,8 +137,10 @@ Json buildReport(const PartialResult& run) {
   Json spentPerHour = Json::object();
   for (const auto& [kind, coins] : spending) spentPerHour[kind] = hours > 0 ? round2(static_cast<double>(coins) / hours) : 0.0;
 
-  double endSeconds = 0;
-  for (const PlayerResult& p : run.players) endSeconds = std::max(endSeconds, p.playSeconds);
+  // The series run to the median play time, so that every point speaks for at least half the players.
+  std::vector<std::optional<double>> played;
+  for (const PlayerResult& p : run.players) played.push_back(p.playSeconds);
+  const double endSeconds = quantile(played, 0.5).value_or(0);
   return {{"run", {{"players", c.players},
                    {"sessions", c.sessions},
                    {"sessionMinutes", c.sessionMinutes},
@@ -172,7 +175,11 @@ std::string renderMarkdown(const Json& report, const std::vector<std::string>& c
   md << " autopilot skills:";
   for (const auto& [skill, n] : run.at("skills").items()) md << " " << skill << " " << n.get<int>() << ";";
   md << "\n\n";
-  for (const auto& [why, n] : run.at("failures").items()) md << "Races that did not finish: " << n.get<int>() << " × " << why << ".\n\n";
+  if (!run.at("failures").empty()) {
+    md << "What stopped races or players:";
+    for (const auto& [why, n] : run.at("failures").items()) md << " " << n.get<int>() << " × " << why << ";";
+    md << "\n\n";
+  }
   if (!cost.empty()) md << cost << "\n\n";
   for (const std::string& chart : charts) md << "![" << chart << "](" << chart << ")\n";
   if (!charts.empty()) md << "\n";
@@ -207,7 +214,7 @@ std::string renderMarkdown(const Json& report, const std::vector<std::string>& c
   md << "\n| spent on | coins per hour |\n|---|---|\n";
   for (const auto& [kind, v] : report.at("spendingPerHour").items()) md << "| " << kind << " | " << cell(v) << " |\n";
 
-  md << "\n## Level and coins over play time\n\n| minutes | level p10 | median | p90 | coins earned p10 | median | p90 |\n"
+  md << "\n## Level and coins over play time\n\nPercentiles of the players still playing at that time.\n\n| minutes | level p10 | median | p90 | coins earned p10 | median | p90 |\n"
         "|---|---|---|---|---|---|---|\n";
   const Json& level = report.at("level");
   const Json& earned = report.at("coinsEarned");
