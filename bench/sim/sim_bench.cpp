@@ -16,9 +16,10 @@ namespace {
 
 using namespace nm::app::sim;
 
-// Each job gets a few players, so that the last one to finish leaves little idle time.
-constexpr int kPlayersPerJob = 8;
-constexpr double kSessionMinutes = 3;
+// Each job gets a few players of one full session each: few enough to measure in a minute, long enough
+// that starting a worker process per player costs about one per cent.
+constexpr int kPlayersPerJob = 4;
+constexpr double kSessionMinutes = 15;
 
 // Player-hours per wall-clock second of a run of jobs workers.
 double throughput(int jobs) {

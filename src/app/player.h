@@ -36,6 +36,9 @@ struct RaceRun {
   RaceMode mode = RaceMode::OneWay;
   int distance = 2000;  // metres: the time-attack distance, else how far to drive before ending the race
   AutopilotSkill skill = AutopilotSkill::Expert;
+  // Game seconds after which a race still running is reported, not waited for forever; the default is
+  // longer than any race of the command line can last.
+  double maxSeconds = 30 * 60;
 };
 
 struct RaceProgress {

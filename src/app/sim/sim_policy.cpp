@@ -133,6 +133,7 @@ Policy parsePolicy(const std::string& text, const std::string& source) {
   const Json& run = member(root, "runMetres", source, "");
   p.runMetresMin = integer(run, "min", source, "runMetres.", 100, 1000000);
   p.runMetresMax = integer(run, "max", source, "runMetres.", p.runMetresMin, 1000000);
+  p.giveUpSeconds = 60 * number(root, "giveUpRaceAfterMinutes", source, "", 1, 1000);
   p.skills = weights(root, "skills", source, {"cautious", "average", "expert"});
   p.careerMissions = integer(root, "careerMissions", source, "", 0, 1000);
 
@@ -249,6 +250,7 @@ RaceChoice chooseRace(const Policy& policy, const PlayerState& state, AutopilotS
   const std::string mode = pick < 0 ? "one-way" : policy.modes[static_cast<std::size_t>(pick)].name;
   RaceChoice choice;
   choice.run.skill = skill;
+  choice.run.maxSeconds = policy.giveUpSeconds;
   choice.run.distance = draws.between(policy.runMetresMin, policy.runMetresMax);
   if (mode == "career") {
     choice.career = true;

@@ -43,6 +43,7 @@ struct Policy {
   std::vector<std::pair<int, double>> timeAttackDistances;  // metres, weight
   int runMetresMin = 1500;  // how far a player drives a one-way, two-way or bomb run before giving up
   int runMetresMax = 3000;
+  double giveUpSeconds = 600;  // a race still running after this long is quit, and not counted as play
   // The autopilot skill of each player, drawn once per player: "cautious", "average", "expert".
   std::vector<Weighted> skills;
   int careerMissions = 25;
