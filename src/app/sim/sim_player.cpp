@@ -101,7 +101,7 @@ public:
   }
 
 private:
-  // Play time of this session: a race that never ended is not play, as a player would have quit it at once.
+  // Play time of this session: a race quit for running too long is not play.
   double sessionSeconds() const { return engine_->realtimeSinceStartup() - sessionStart_ - stuckSeconds_; }
   double now() const { return playedBefore_ + sessionSeconds(); }
   int coins() const { return Prefs::getInt(keys::kCurrency); }
@@ -368,7 +368,7 @@ private:
   Player* player_ = nullptr;
   double sessionStart_ = 0;
   double playedBefore_ = 0;  // play time of the earlier sessions
-  double stuckSeconds_ = 0;  // of this session, in races that did not finish
+  double stuckSeconds_ = 0;  // of this session, in races quit or lost
   int lastBalance_ = 0;
   int level_ = 0;
 };
