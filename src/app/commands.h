@@ -20,5 +20,6 @@ void addWheelCommand(CLI::App& app, const AppOptions& options);
 void addCareerCommand(CLI::App& app, const AppOptions& options);
 void addCarsCommand(CLI::App& app, const AppOptions& options);
 void addPlayCommand(CLI::App& app, const AppOptions& options);
+void addSimCommand(CLI::App& app, const AppOptions& options);
 
 }  // namespace nm::app

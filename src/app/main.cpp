@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   nm::app::addCareerCommand(app, options);
   nm::app::addCarsCommand(app, options);
   nm::app::addPlayCommand(app, options);
+  nm::app::addSimCommand(app, options);
 
   int status = 0;
   try {

@@ -28,8 +28,6 @@ namespace nm::app {
 namespace {
 
 constexpr float kFrameSeconds = 0.02f;
-// Longer than any race of the command line can last: a stuck race is reported, not waited for forever.
-constexpr double kMaxRaceSeconds = 30 * 60;
 // The reveal runs on real time after the race; it takes seconds.
 constexpr double kMaxRevealSeconds = 120;
 // Above the escape limit, so that the bomb meter stays full while the run lasts.
@@ -289,7 +287,7 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
   const double start = engine_.time();
   bool givenUp = false;
   double nextReport = 0;
-  while (watched && !watched->gameOver && engine_.time() - start < kMaxRaceSeconds) {
+  while (watched && !watched->gameOver && engine_.time() - start < run.maxSeconds) {
     if (replay) replay->feed(engine_, engine_.time() - start);
     frame();
     if (!watched) break;
@@ -312,7 +310,7 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
   }
   outcome.simulatedSeconds = engine_.time() - start;
   if (!watched || !watched->gameOver) {
-    outcome.failure = watched ? "the race did not end within " + std::to_string(static_cast<int>(kMaxRaceSeconds)) + " s"
+    outcome.failure = watched ? "the race did not end within " + std::to_string(static_cast<int>(run.maxSeconds)) + " s"
                               : "the player car disappeared";
     return outcome;
   }

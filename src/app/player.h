@@ -48,6 +48,9 @@ struct RaceRun {
   std::optional<MissionDriving> mission{};  // set: a career mission, driven until the race ends
   // A person's recorded input drives the car instead of the autopilot (input_script.h).
   std::shared_ptr<const InputScript> humanInput{};
+  // Game seconds after which a race still running is reported, not waited for forever; the default is
+  // longer than any race of the command line can last.
+  double maxSeconds = 30 * 60;
 };
 
 struct RaceProgress {

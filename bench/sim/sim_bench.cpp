@@ -1,0 +1,75 @@
+// The economy simulator's throughput: simulated player-hours per wall-clock second on one job and on every
+// core, and how close the second comes to linear scaling (1.0 is linear).
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "app/sim/sim_runner.h"
+#include "platform/core/log.h"
+
+namespace {
+
+using namespace nm::app::sim;
+
+// Each job gets a few players of one full session each: few enough to measure in a minute, long enough
+// that starting a worker process per player costs about one per cent.
+constexpr int kPlayersPerJob = 4;
+constexpr double kSessionMinutes = 15;
+
+// Player-hours per wall-clock second of a run of jobs workers.
+double throughput(int jobs) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "nearmiss-bench-sim-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  const std::filesystem::path policyFile = std::filesystem::path(NEARMISS_CONTENT_DIR) / "sim" / "policy.json";
+  RunPlan plan;
+  plan.config.players = kPlayersPerJob * jobs;
+  plan.config.sessions = 1;
+  plan.config.sessionMinutes = kSessionMinutes;
+  plan.config.seed = 1;
+  plan.policyFile = policyFile;
+  plan.jobs = jobs;
+  plan.workDir = pattern;
+  plan.executable = NEARMISS_EXECUTABLE;
+  const Policy policy = loadPolicy(policyFile);
+  std::ostringstream quiet;
+  RunStats stats;
+  runPlayers(plan, policy, quiet, false, stats);
+  std::filesystem::remove_all(plan.workDir);
+  return stats.playSeconds / 3600 / stats.wallSeconds;
+}
+
+// The one-job figure every other job count is compared with, measured once.
+double oneJob() {
+  static const double rate = throughput(1);
+  return rate;
+}
+
+int cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+void BM_SimThroughput(benchmark::State& state) {
+  nm::setLogErrorsToStderr(false);
+  const int jobs = static_cast<int>(state.range(0));
+  double rate = 0;
+  for (auto _ : state) rate = jobs == 1 ? oneJob() : throughput(jobs);
+  state.counters["player_h_per_s"] = rate;
+  state.counters["wall_s_per_player_h"] = 1 / rate;
+  state.counters["scaling_efficiency"] = rate / (oneJob() * jobs);
+}
+BENCHMARK(BM_SimThroughput)
+    ->ArgName("jobs")
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int jobs = 1; jobs < cores(); jobs *= 2) b->Arg(jobs);
+      b->Arg(cores());
+    })
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+#pragma once
+// The report's charts as PNG files, drawn by gnuplot from data files written beside them. gnuplot runs as
+// a child process in the output folder with fixed file names, so no path or text of the run ever becomes
+// part of a gnuplot command.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace nm::app::sim {
+
+// Writes the charts of report into outDir and returns their file names (relative to outDir). Empty, with
+// error set, when gnuplot cannot be run or fails; the report is complete without them.
+std::vector<std::string> drawCharts(const nlohmann::json& report, const std::filesystem::path& outDir, std::string& error);
+
+}  // namespace nm::app::sim

@@ -1,0 +1,218 @@
+// nearmiss sim: the economy simulator. New players play the real scenes with the autopilot and a policy of
+// content; the report says how long they take to reach each car and mission and where their coins come
+// from. sim merge joins the partial results of shards; sim-worker (hidden) is one player of a parallel run.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "app/commands.h"
+#include "sim_charts.h"
+#include "sim_player.h"
+#include "sim_report.h"
+#include "sim_runner.h"
+
+namespace nm::app {
+
+namespace {
+
+using namespace sim;
+
+constexpr std::uint64_t kDefaultSeed = 1;
+constexpr const char* kPartialFile = "partial.json";
+
+struct SimOptions {
+  int players = 10;
+  int sessions = 3;
+  double sessionMinutes = 15;
+  int jobs = 0;  // 0: the core count
+  std::string out;
+  std::string shard;
+  std::string policy;
+  std::vector<std::string> mergeDirs;
+};
+
+struct WorkerOptions {
+  int player = 0;
+  int sessions = 1;
+  double sessionMinutes = 1;
+  std::uint64_t seed = 0;
+  std::string policy, data, result;
+};
+
+[[noreturn]] void fail(const std::string& message, int code = 1) {
+  std::cerr << "nearmiss sim: " << message << "\n";
+  throw CLI::RuntimeError(code);
+}
+
+std::filesystem::path selfExecutable() {
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : exe;
+}
+
+// A scratch folder of its own for the run's data folders and worker files: under $TMPDIR when set, else
+// in memory (/dev/shm) where there is one, since the stored settings sync every frame that wrote.
+std::filesystem::path scratchFolder() {
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0) {
+    base = "/dev/shm";
+  }
+  std::string pattern = (base / "nearmiss-sim-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) fail("cannot create a scratch folder under " + base.string());
+  return pattern;
+}
+
+std::string costLine(const PartialResult& run, const RunStats* stats, int jobs) {
+  double cpu = 0, play = 0;
+  for (const PlayerResult& p : run.players) {
+    cpu += p.cpuSeconds;
+    play += p.playSeconds;
+  }
+  if (play <= 0) return {};
+  char text[200];
+  std::snprintf(text, sizeof text, "Cost: %.1f CPU seconds per simulated player-hour", cpu / (play / 3600));
+  std::string line = text;
+  if (stats && stats->wallSeconds > 0) {
+    std::snprintf(text, sizeof text, "; this run: %.2f player-hours per wall-clock second on %d jobs",
+                  stats->playSeconds / 3600 / stats->wallSeconds, jobs);
+    line += text;
+  }
+  return line + ".";
+}
+
+void writeReport(const PartialResult& run, const std::filesystem::path& out, const std::string& cost) {
+  const nlohmann::json report = buildReport(run);
+  writeFile(out / "report.json", report.dump(2) + "\n");
+  std::string error;
+  const std::vector<std::string> charts = drawCharts(report, out, error);
+  if (charts.empty()) std::cerr << "nearmiss sim: no charts: " << error << "\n";
+  writeFile(out / "report.md", renderMarkdown(report, charts, cost));
+}
+
+void runSim(const AppOptions& app, const SimOptions& o) {
+  if (o.out.empty()) fail("--out DIR is required", 2);
+  if (o.players < 1 || o.sessions < 1 || o.sessionMinutes <= 0) fail("players, sessions and session minutes must be positive", 2);
+  Shard shard;
+  if (!o.shard.empty()) {
+    const auto parsed = parseShard(o.shard);
+    if (!parsed) fail("--shard must be K/N with 1 <= K <= N, not \"" + o.shard + "\"", 2);
+    shard = *parsed;
+  }
+  const std::filesystem::path policyFile =
+      std::filesystem::absolute(o.policy.empty() ? contentDir() / "sim" / "policy.json" : std::filesystem::path(o.policy));
+  Policy policy;
+  try {
+    policy = loadPolicy(policyFile);
+  } catch (const std::exception& e) {
+    fail(e.what(), 2);
+  }
+  const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::filesystem::path out(o.out);
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  if (error) fail("cannot create " + out.string() + ": " + error.message());
+
+  RunPlan plan;
+  plan.config.players = o.players;
+  plan.config.sessions = o.sessions;
+  plan.config.sessionMinutes = o.sessionMinutes;
+  plan.config.seed = app.seed.value_or(kDefaultSeed);
+  plan.config.policy = nlohmann::json::parse(readFile(policyFile));
+  plan.policyFile = policyFile;
+  plan.shard = shard;
+  plan.jobs = jobs;
+  plan.workDir = scratchFolder();
+  plan.executable = selfExecutable();
+  describeCars(plan.config, plan.workDir / "catalogue");
+  std::filesystem::remove_all(plan.workDir / "catalogue");
+
+  PartialResult run;
+  run.config = plan.config;
+  RunStats stats;
+  try {
+    run.players = runPlayers(plan, policy, std::cerr, isatty(STDERR_FILENO) != 0, stats);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  std::filesystem::remove_all(plan.workDir, error);
+  try {
+    writePartial(run, out / kPartialFile);
+    if (shard.count == 1) writeReport(run, out, costLine(run, &stats, jobs));
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "sim: %zu players, %.2f player-hours in %.1f s (%.2f player-hours per second on %d jobs); ",
+                run.players.size(), stats.playSeconds / 3600, stats.wallSeconds,
+                stats.wallSeconds > 0 ? stats.playSeconds / 3600 / stats.wallSeconds : 0.0, jobs);
+  std::cout << line << (shard.count == 1 ? "report in " + (out / "report.md").string() : "partial result in " + (out / kPartialFile).string())
+            << "\n";
+}
+
+void runMerge(const SimOptions& o) {
+  if (o.out.empty()) fail("--out DIR is required", 2);
+  std::vector<PartialResult> parts;
+  try {
+    for (const std::string& dir : o.mergeDirs) parts.push_back(readPartial(std::filesystem::path(dir) / kPartialFile));
+    const PartialResult run = mergePartials(std::move(parts));
+    std::filesystem::create_directories(o.out);
+    writePartial(run, std::filesystem::path(o.out) / kPartialFile);
+    writeReport(run, o.out, costLine(run, nullptr, 0));
+    std::cout << "sim merge: " << run.players.size() << " players; report in "
+              << (std::filesystem::path(o.out) / "report.md").string() << "\n";
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+}
+
+void runHiddenWorker(const WorkerOptions& o) {
+  try {
+    runWorker({.index = o.player, .sessions = o.sessions, .sessionMinutes = o.sessionMinutes, .seed = o.seed}, o.policy,
+              o.data, o.result);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+}
+
+}  // namespace
+
+void addSimCommand(CLI::App& app, const AppOptions& options) {
+  auto o = std::make_shared<SimOptions>();
+  CLI::App* simCommand = app.add_subcommand("sim", "Simulate new players and report the economy");
+  simCommand->fallthrough();
+  simCommand->require_subcommand(0, 1);
+  simCommand->add_option("--players", o->players, "New players to simulate");
+  simCommand->add_option("--sessions", o->sessions, "Sessions each player plays");
+  simCommand->add_option("--session-minutes", o->sessionMinutes, "Minutes of game time per session");
+  simCommand->add_option("--jobs", o->jobs, "Players simulated side by side (default: the core count)");
+  simCommand->add_option("--out", o->out, "Folder of the report");
+  simCommand->add_option("--shard", o->shard, "K/N: simulate only the K-th of N slices and write a partial result");
+  simCommand->add_option("--policy", o->policy, "Player policy (default: data/sim/policy.json)");
+
+  CLI::App* merge = simCommand->add_subcommand("merge", "Combine the partial results of shards into one report");
+  merge->add_option("dirs", o->mergeDirs, "Output folders of the shards")->required();
+  merge->add_option("--out", o->out, "Folder of the report");
+  merge->callback([o] { runMerge(*o); });
+  simCommand->callback([&options, o, merge] {
+    if (!merge->parsed()) runSim(options, *o);
+  });
+
+  auto w = std::make_shared<WorkerOptions>();
+  CLI::App* worker = app.add_subcommand("sim-worker", "One player of a parallel simulation");
+  worker->group("");  // hidden: the simulator starts it
+  worker->add_option("--player", w->player)->required();
+  worker->add_option("--sessions", w->sessions)->required();
+  worker->add_option("--session-minutes", w->sessionMinutes)->required();
+  worker->add_option("--run-seed", w->seed)->required();
+  worker->add_option("--policy", w->policy)->required();
+  worker->add_option("--data", w->data)->required();
+  worker->add_option("--result", w->result)->required();
+  worker->callback([w] { runHiddenWorker(*w); });
+}
+
+}  // namespace nm::app

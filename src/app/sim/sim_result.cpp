@@ -1,0 +1,156 @@
+#include "sim_result.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace nm::app::sim {
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json times(const std::vector<std::optional<double>>& values) {
+  Json out = Json::array();
+  for (const auto& v : values) out.push_back(v ? Json(*v) : Json(nullptr));
+  return out;
+}
+
+std::vector<std::optional<double>> timesFrom(const Json& json) {
+  std::vector<std::optional<double>> out;
+  for (const Json& v : json) out.push_back(v.is_null() ? std::nullopt : std::optional<double>(v.get<double>()));
+  return out;
+}
+
+}  // namespace
+
+Json toJson(const PlayerResult& p) {
+  Json samples = Json::array();
+  for (const Sample& s : p.samples) samples.push_back({s.seconds, s.earned, s.balance, s.level, s.career});
+  return {{"index", p.index},
+          {"skill", p.skill},
+          {"playSeconds", p.playSeconds},
+          {"races", p.races},
+          {"failedRaces", p.failedRaces},
+          {"failures", p.failures},
+          {"racesByKind", p.racesByKind},
+          {"income", p.income},
+          {"spending", p.spending},
+          {"carAffordable", times(p.carAffordable)},
+          {"carBought", times(p.carBought)},
+          {"missionWon", times(p.missionWon)},
+          {"samples", samples},
+          {"unavailable", p.unavailable},
+          {"cpuSeconds", p.cpuSeconds}};
+}
+
+PlayerResult playerFromJson(const Json& j) {
+  PlayerResult p;
+  p.index = j.at("index").get<int>();
+  p.skill = j.at("skill").get<std::string>();
+  p.playSeconds = j.at("playSeconds").get<double>();
+  p.races = j.at("races").get<int>();
+  p.failedRaces = j.at("failedRaces").get<int>();
+  p.failures = j.at("failures").get<std::map<std::string, int>>();
+  p.racesByKind = j.at("racesByKind").get<std::map<std::string, int>>();
+  p.income = j.at("income").get<std::map<std::string, std::int64_t>>();
+  p.spending = j.at("spending").get<std::map<std::string, std::int64_t>>();
+  p.carAffordable = timesFrom(j.at("carAffordable"));
+  p.carBought = timesFrom(j.at("carBought"));
+  p.missionWon = timesFrom(j.at("missionWon"));
+  for (const Json& s : j.at("samples")) {
+    p.samples.push_back({s.at(0).get<double>(), s.at(1).get<std::int64_t>(), s.at(2).get<int>(), s.at(3).get<int>(),
+                         s.at(4).get<int>()});
+  }
+  p.unavailable = j.at("unavailable").get<std::map<std::string, int>>();
+  p.cpuSeconds = j.at("cpuSeconds").get<double>();
+  return p;
+}
+
+Json toJson(const RunConfig& c) {
+  return {{"players", c.players},   {"sessions", c.sessions}, {"sessionMinutes", c.sessionMinutes},
+          {"seed", c.seed},         {"policy", c.policy},     {"carNames", c.carNames},
+          {"carPrices", c.carPrices}, {"coinCars", c.coinCars}};
+}
+
+RunConfig configFromJson(const Json& j) {
+  RunConfig c;
+  c.players = j.at("players").get<int>();
+  c.sessions = j.at("sessions").get<int>();
+  c.sessionMinutes = j.at("sessionMinutes").get<double>();
+  c.seed = j.at("seed").get<std::uint64_t>();
+  c.policy = j.at("policy");
+  c.carNames = j.at("carNames").get<std::vector<std::string>>();
+  c.carPrices = j.at("carPrices").get<std::vector<int>>();
+  c.coinCars = j.at("coinCars").get<std::vector<bool>>();
+  return c;
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+  // Written beside and renamed, so that a reader never sees half a file.
+  const std::filesystem::path partial = file.string() + ".part";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) throw std::runtime_error(partial.string() + ": cannot be written");
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, file, error);
+  if (error) throw std::runtime_error(file.string() + ": cannot be written (" + error.message() + ")");
+}
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writePartial(const PartialResult& partial, const std::filesystem::path& file) {
+  Json players = Json::array();
+  for (const PlayerResult& p : partial.players) players.push_back(toJson(p));
+  writeFile(file, Json{{"config", toJson(partial.config)}, {"players", players}}.dump() + "\n");
+}
+
+PartialResult readPartial(const std::filesystem::path& file) {
+  const Json json = Json::parse(readFile(file), nullptr, false);
+  if (json.is_discarded()) throw std::runtime_error(file.string() + ": not JSON");
+  try {
+    PartialResult partial;
+    partial.config = configFromJson(json.at("config"));
+    for (const Json& p : json.at("players")) partial.players.push_back(playerFromJson(p));
+    return partial;
+  } catch (const Json::exception& e) {
+    throw std::runtime_error(file.string() + ": not a partial result of nearmiss sim (" + e.what() + ")");
+  }
+}
+
+PartialResult mergePartials(std::vector<PartialResult> parts) {
+  if (parts.empty()) throw std::runtime_error("nothing to merge");
+  PartialResult merged;
+  merged.config = parts.front().config;
+  const Json expected = toJson(merged.config);
+  for (PartialResult& part : parts) {
+    if (toJson(part.config) != expected) {
+      throw std::runtime_error("the partial results come from runs with different players, sessions, seed, policy or cars");
+    }
+    for (PlayerResult& p : part.players) merged.players.push_back(std::move(p));
+  }
+  std::sort(merged.players.begin(), merged.players.end(),
+            [](const PlayerResult& a, const PlayerResult& b) { return a.index < b.index; });
+  for (std::size_t i = 0; i < merged.players.size(); ++i) {
+    const int index = merged.players[i].index;
+    if (i > 0 && merged.players[i - 1].index == index) {
+      throw std::runtime_error("player " + std::to_string(index) + " appears in more than one partial result");
+    }
+  }
+  if (static_cast<int>(merged.players.size()) != merged.config.players) {
+    throw std::runtime_error("the partial results hold " + std::to_string(merged.players.size()) + " of the run's " +
+                             std::to_string(merged.config.players) + " players; a shard is missing");
+  }
+  return merged;
+}
+
+}  // namespace nm::app::sim

@@ -1,0 +1,164 @@
+// nearmiss sim end to end: tiny runs of the real scenes, in this process and through the executable's
+// parallel workers, shards and merge.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../command_runner.h"
+#include "platform/render/png_codec.h"
+#include "platform/settings/temp_dir.h"
+
+extern char** environ;
+
+namespace nm {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the executable with these arguments, its output discarded; returns the exit status.
+int runExecutable(std::vector<std::string> args) {
+  args.insert(args.begin(), NEARMISS_EXECUTABLE);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) return -1;
+  posix_spawn_file_actions_destroy(&files);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+test::CommandOutcome runSim(std::vector<std::string> args, std::uint32_t seed = 11) {
+  return test::runCommand(app::addSimCommand, app::AppOptions{.seed = seed, .dataDir = {}}, std::move(args));
+}
+
+const std::vector<std::string> kTinyRun = {"--players", "3", "--sessions", "2", "--session-minutes", "0.5"};
+
+std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+TEST(SimCommand, OneJobManyJobsAndMergedShardsGiveTheSameReport) {
+  testing::TempDir dir;
+  const auto one = runSim(with({"sim", "--jobs", "1", "--out", (dir / "one").string()}, kTinyRun));
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  const std::string reference = slurp(dir / "one" / "report.json");
+  ASSERT_FALSE(reference.empty());
+
+  ASSERT_EQ(runExecutable(with({"--seed", "11", "sim", "--jobs", "3", "--out", (dir / "many").string()}, kTinyRun)), 0);
+  EXPECT_EQ(slurp(dir / "many" / "report.json"), reference);
+
+  for (const char* shard : {"1/2", "2/2"}) {
+    const std::string out = (dir / (std::string("shard") + shard[0])).string();
+    ASSERT_EQ(runExecutable(with({"--seed", "11", "sim", "--jobs", "2", "--shard", shard, "--out", out}, kTinyRun)), 0);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(out) / "partial.json"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(out) / "report.json")) << "a shard writes no report";
+  }
+  const auto merged = runSim({"sim", "merge", (dir / "shard2").string(), (dir / "shard1").string(), "--out",
+                              (dir / "merged").string()});
+  ASSERT_EQ(merged.exitCode, 0) << merged.err;
+  EXPECT_EQ(slurp(dir / "merged" / "report.json"), reference);
+
+  // Another seed is another run.
+  ASSERT_EQ(runSim(with({"sim", "--jobs", "1", "--out", (dir / "other").string()}, kTinyRun), 12).exitCode, 0);
+  EXPECT_NE(slurp(dir / "other" / "report.json"), reference);
+}
+
+TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
+  testing::TempDir dir;
+  const auto outcome = runSim({"sim", "--players", "2", "--sessions", "1", "--session-minutes", "2", "--jobs", "1",
+                               "--out", dir.path().string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const Json partial = Json::parse(slurp(dir / "partial.json"));
+  const Json report = Json::parse(slurp(dir / "report.json"));
+  ASSERT_EQ(partial["players"].size(), 2u);
+
+  double playSeconds = 0;
+  std::map<std::string, double> income;
+  for (const Json& p : partial["players"]) {
+    playSeconds += p["playSeconds"].get<double>();
+    EXPECT_GE(p["playSeconds"].get<double>(), 120) << "a session lasts its minutes of game time";
+    std::int64_t earned = 0, spent = 0;
+    for (const auto& [source, coins] : p["income"].items()) {
+      earned += coins.get<std::int64_t>();
+      income[source] += coins.get<double>();
+    }
+    for (const auto& [kind, coins] : p["spending"].items()) spent += coins.get<std::int64_t>();
+    // Every coin is booked: the first launch's 3500, plus what came in, less what went out.
+    const Json& last = p["samples"].back();
+    EXPECT_EQ(last[2].get<std::int64_t>(), 3500 + earned - spent);
+    EXPECT_EQ(last[1].get<std::int64_t>(), earned);
+    EXPECT_GT(p["income"]["distance"].get<int>(), 0);
+    for (const Json& s : p["samples"]) EXPECT_GE(s[2].get<int>(), 0) << "the balance never goes below zero";
+    int races = 0;
+    for (const auto& [kind, n] : p["racesByKind"].items()) races += n.get<int>();
+    EXPECT_EQ(races, p["races"].get<int>());
+    EXPECT_GT(races, 0);
+    for (std::size_t car = 0; car < p["carBought"].size(); ++car) {
+      if (p["carBought"][car].is_null()) continue;
+      EXPECT_GE(p["carBought"][car].get<double>(), p["carAffordable"][car].get<double>()) << "car " << car;
+    }
+  }
+  const double hours = playSeconds / 3600;
+  for (const auto& [source, coins] : income) {
+    EXPECT_NEAR(report["incomePerHour"][source].get<double>(), coins / hours, 0.006) << source;
+  }
+  EXPECT_NEAR(report["run"]["playHours"].get<double>(), hours, 0.006);
+
+  const std::string md = slurp(dir / "report.md");
+  for (const char* chart : {"coins.png", "cars.png", "career.png", "income.png", "level.png"}) {
+    const std::string bytes = slurp(dir / chart);
+    const PngResult png = decodePng({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    EXPECT_TRUE(png.ok()) << chart << ": " << png.error();
+    if (png.ok()) {
+      EXPECT_EQ(png.value().width, 900) << chart;
+    }
+    EXPECT_NE(md.find(std::string("(") + chart + ")"), std::string::npos) << chart;
+  }
+}
+
+TEST(SimCommand, BadArgumentsAreRefusedClearly) {
+  testing::TempDir dir;
+  const std::string out = dir.path().string();
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"sim", "--players", "1"}, 2, "--out DIR is required"},
+      {{"sim", "--out", out, "--shard", "3/2"}, 2, "--shard must be K/N"},
+      {{"sim", "--out", out, "--shard", "half"}, 2, "--shard must be K/N"},
+      {{"sim", "--out", out, "--players", "0"}, 2, "must be positive"},
+      {{"sim", "--out", out, "--policy", out + "/none.json"}, 2, "none.json: cannot be read"},
+      {{"sim", "merge", out, "--out", out}, 1, "partial.json: cannot be read"},
+  };
+  for (const Case& c : cases) {
+    const auto outcome = runSim(c.args);
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << c.message;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  }
+}
+
+}  // namespace
+}  // namespace nm
