@@ -11,10 +11,10 @@
 
 #ifdef NEARMISS_WINDOW
 #include "game_session.h"
+#include "human_seat.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/png_codec.h"
-#include "platform/settings/prefs.h"
 #include "platform/ui/ui.h"
 #include "platform/window/input_script.h"
 #include "platform/window/window_system.h"
@@ -111,9 +111,11 @@ void run(const AppOptions& app, const PlayOptions& options) {
   std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
   const bool scripted = options.frames >= 0 || !script.empty() || !shots.empty();
 
-  GameSession session(app);
+  AppOptions withLanguage = app;
+  if (!options.lang.empty()) withLanguage.lang = options.lang;
+  GameSession session(withLanguage);
   Engine& engine = session.engine();
-  if (!options.lang.empty()) Prefs::setString("Language", options.lang);
+  engine.addSystem<HumanSeat>(static_cast<float>(look.width), static_cast<float>(look.height));
   window::WindowSystem* window = nullptr;
   try {
     window = &engine.addSystem<window::WindowSystem>(look);
