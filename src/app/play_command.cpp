@@ -103,9 +103,9 @@ void run(const AppOptions& app, const PlayOptions& options) {
     script = std::move(parse.steps);
   }
   std::vector<window::ScreenshotAt> shots;
-  for (const std::string& spec : options.screenshots) {
-    const auto shot = window::parseScreenshotAt(spec);
-    if (!shot) fail("--screenshot wants SECONDS:FILE, not \"" + spec + "\"");
+  for (const std::string& asked : options.screenshots) {
+    const auto shot = window::parseScreenshotAt(asked);
+    if (!shot) fail("--screenshot wants SECONDS:FILE, not \"" + asked + "\"");
     shots.push_back(*shot);
   }
   std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
