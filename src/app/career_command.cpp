@@ -195,6 +195,7 @@ void addCareerCommand(CLI::App& app, const AppOptions& options) {
   playCommand->add_option("--skill", careerOptions->skill, "The autopilot's skill: cautious, average or expert")
       ->capture_default_str();
   career->callback([&options, careerOptions, playCommand] {
+    chooseWords(options);
     if (playCommand->parsed()) {
       play(options, *careerOptions);
     } else {

@@ -1,5 +1,7 @@
 #include "garage_driver.h"
 
+#include "cli_words.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -252,7 +254,8 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
   outcome.after = player_.showroom();
   if (showing(scenes::kGarageEnoughMoneyPanel) && action == "buy") {
     outcome.panel = "not enough coins";
-    outcome.message = "not enough coins: " + categoryName + " " + named + " costs " + before + ", the balance is " +
+    outcome.message = sayText("not enough coins: ", "金币不足: ") + categoryName + " " + named + sayText(" costs ", " 价格 ") +
+                      before + sayText(", the balance is ", ", 余额 ") +
                       std::to_string(coins);
     return outcome;
   }
@@ -260,12 +263,14 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
   if (showing(scenes::kGarageEnoughMoneyPanel)) outcome.panel = "not enough coins";
   outcome.done = true;
   if (dialog && !confirm) {
-    outcome.message = "previewed " + named + ", then answered no: the stored colour is back";
+    outcome.message = sayText("previewed ", "预览了 ") + named +
+                      sayText(", then answered no: the stored colour is back", ", 然后选择否: 恢复了原来的颜色");
   } else if (action == "buy") {
-    outcome.message = "bought " + categoryName + " " + named + " for " + std::to_string(coins - outcome.after.coins) + " coins";
-    if (upgrade) outcome.message += "; now " + upgradeLevel(engine_, id);
+    outcome.message = sayText("bought ", "购买了 ") + categoryName + " " + named + sayText(" for ", " 花费 ") +
+                      std::to_string(coins - outcome.after.coins) + sayText(" coins", " 金币");
+    if (upgrade) outcome.message += sayText("; now ", "; 现在 ") + upgradeLevel(engine_, id);
   } else {
-    outcome.message = "fitted " + categoryName + " " + named;
+    outcome.message = sayText("fitted ", "装上了 ") + categoryName + " " + named;
     if (upgrade) outcome.message = categoryName + " " + named + " " + upgradeLevel(engine_, id);
   }
   return outcome;
@@ -287,8 +292,9 @@ SpinOutcome GarageDriver::spin() {
   player_.press(buttons::kSpinWheel);
   if (showing(scenes::kEnoughTokenPanel)) {
     outcome.press.panel = "no token";
-    outcome.press.message = "no token to spin with (tokens " + std::to_string(tokens) +
-                            "); buy one for 2500 coins with `nearmiss wheel buy-token`";
+    outcome.press.message = sayText("no token to spin with (tokens ", "没有代币可以转 (代币 ") + std::to_string(tokens) +
+                            sayText("); buy one for 2500 coins with `nearmiss wheel buy-token`",
+                                    "); 用 `nearmiss wheel buy-token` 花 2500 金币买一个");
     outcome.press.after = player_.showroom();
     return outcome;
   }
@@ -318,13 +324,15 @@ PressOutcome GarageDriver::buyToken() {
   outcome.after = player_.showroom();
   if (showing(scenes::kWheelEnoughMoneyPanel)) {
     outcome.panel = "not enough coins";
-    outcome.message = "not enough coins: a token costs " + std::to_string(TQ_LuckyWheel::kTokenPrice) + ", the balance is " +
+    outcome.message = sayText("not enough coins: a token costs ", "金币不足: 一个代币价格 ") +
+                      std::to_string(TQ_LuckyWheel::kTokenPrice) + sayText(", the balance is ", ", 余额 ") +
                       std::to_string(coins);
     return outcome;
   }
   outcome.done = showing(scenes::kTokenOkPanel);
   outcome.panel = outcome.done ? "success" : "";
-  outcome.message = outcome.done ? "bought a token for 2500 coins" : "the token purchase showed nothing";
+  outcome.message = outcome.done ? sayText("bought a token for 2500 coins", "花 2500 金币买了一个代币")
+                                 : sayText("the token purchase showed nothing", "购买代币没有显示任何结果");
   return outcome;
 }
 

@@ -10,6 +10,7 @@
 
 #include "ad_play.h"
 #include "ads/placements.h"
+#include "cli_words.h"
 #include "commands.h"
 #include "foundation/prefs_keys.h"
 #include "game_session.h"
@@ -50,16 +51,18 @@ struct Double {
 
 void printText(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode,
                const Double& doubled) {
-  std::cout << "Race: " << mode << " in " << before.carName << " (car " << before.carIndex << "), "
-            << outcome.simulatedSeconds << " s of race time\n";
+  std::cout << say("Race: ", "比赛: ") << mode << say(" in ", " 车辆 ") << before.carName << say(" (car ", " (车 ")
+            << before.carIndex << "), " << outcome.simulatedSeconds << say(" s of race time\n", " 秒比赛时间\n");
   std::cout << outcome.screen.caption << "\n";
   for (const auto& [label, text] : outcome.screen.totals) std::cout << "  " << label << ": " << text << "\n";
-  std::cout << "  experience: " << outcome.screen.expCaption << "  level " << outcome.screen.expLevel << "\n";
+  std::cout << say("  experience: ", "  经验: ") << outcome.screen.expCaption << say("  level ", "  等级 ")
+            << outcome.screen.expLevel << "\n";
   if (doubled.asked && doubled.answer == RewardAnswer::Granted) {
-    std::cout << "Doubled: coins +" << outcome.money << ", tokens +" << outcome.tokens << "\n";
+    std::cout << say("Doubled: coins +", "双倍: 金币 +") << outcome.money << say(", tokens +", ", 代币 +")
+              << outcome.tokens << "\n";
   }
-  std::cout << "Balances: coins " << before.coins << " -> " << after.coins << ", tokens " << before.tokens << " -> "
-            << after.tokens << "\n";
+  std::cout << say("Balances: coins ", "余额: 金币 ") << before.coins << " -> " << after.coins << say(", tokens ", ", 代币 ")
+            << before.tokens << " -> " << after.tokens << "\n";
 }
 
 void printJson(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode,
@@ -118,22 +121,24 @@ void run(const AppOptions& app, const RaceOptions& options) {
 
   GameSession session(app);
   Player player(session.engine(), options.realtime);
-  if (!player.openMenu()) fail("the menu scene did not start");
+  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   std::string error;
   if (options.car >= 0) {
     if (!player.browseTo(options.car, error)) fail(error);
   }
   const Showroom before = player.showroom();
   if (!before.owned) {
-    fail("car " + std::to_string(before.carIndex) + " (" + before.carName +
-         ") is not owned; buy it in the showroom first (nearmiss autoplay buys one)");
+    fail(sayText("car ", "车 ") + std::to_string(before.carIndex) + " (" + before.carName +
+         sayText(") is not owned; buy it in the showroom first (nearmiss autoplay buys one)",
+                 ") 未拥有; 请先在展厅购买 (nearmiss autoplay 会买一辆)"));
   }
   const AdBridge& bridge = AdBridgeSystem::of(session.engine());
   const std::size_t placementsFrom = bridge.events().size();
   if (!player.startRace(race, error)) fail(error, race.mode == RaceMode::TimeAttack ? 2 : 1);
   // Never race another car under this one's name.
   if (Prefs::getInt(keys::kSelectedPlayerCarIndex) != before.carIndex) {
-    fail("the showroom did not select car " + std::to_string(before.carIndex) + " (" + before.carName + ")");
+    fail(sayText("the showroom did not select car ", "展厅没有选中车 ") + std::to_string(before.carIndex) + " (" +
+         before.carName + ")");
   }
 
   const bool progress = !options.json && isatty(STDOUT_FILENO);
@@ -155,7 +160,7 @@ void run(const AppOptions& app, const RaceOptions& options) {
     printText(before, after, outcome, raceModeName(race.mode), doubled);
   }
   if (doubled.asked && doubled.answer != RewardAnswer::Granted) {
-    fail("the race was not doubled: " + describeFailure(doubled.answer, placements::kWatchVideoX2));
+    fail(sayText("the race was not doubled: ", "比赛没有翻倍: ") + describeFailure(doubled.answer, placements::kWatchVideoX2));
   }
 }
 
@@ -175,7 +180,10 @@ void addRaceCommand(CLI::App& app, const AppOptions& options) {
   race->add_flag("--realtime", raceOptions->realtime, "Run at real pace instead of as fast as possible");
   race->add_flag("--json", raceOptions->json, "Print one JSON object and no progress");
   race->add_flag("--double", raceOptions->doubled, "Press the results screen's x2 to double the race's coins and tokens");
-  race->callback([&options, raceOptions] { run(options, *raceOptions); });
+  race->callback([&options, raceOptions] {
+    chooseWords(options);
+    run(options, *raceOptions);
+  });
 }
 
 }  // namespace nm::app

@@ -8,6 +8,7 @@
 
 #include "ad_play.h"
 #include "ads/placements.h"
+#include "cli_words.h"
 #include "commands.h"
 #include "foundation/prefs_keys.h"
 #include "game_session.h"
@@ -59,11 +60,11 @@ struct State {
 std::string granted(const State& before, const State& after) {
   std::string text;
   const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-  if (after.coins != before.coins) add(std::to_string(after.coins - before.coins) + " coins");
-  if (after.tokens != before.tokens) add(std::to_string(after.tokens - before.tokens) + " tokens");
-  if (after.adFree && !before.adFree) add("ad-free play (placement ads are skipped from now on)");
-  if (after.carPack && !before.carPack) add("every car of the showroom");
-  return text.empty() ? "nothing" : text;
+  if (after.coins != before.coins) add(std::to_string(after.coins - before.coins) + sayText(" coins", " 金币"));
+  if (after.tokens != before.tokens) add(std::to_string(after.tokens - before.tokens) + sayText(" tokens", " 代币"));
+  if (after.adFree && !before.adFree) add(sayText("ad-free play (placement ads are skipped from now on)", "免广告 (从现在起跳过插页广告)"));
+  if (after.carPack && !before.carPack) add(sayText("every car of the showroom", "展厅的每一辆车"));
+  return text.empty() ? sayText("nothing", "无") : text;
 }
 
 void run(const AppOptions& app, const RewardsOptions& options) {
@@ -75,7 +76,7 @@ void run(const AppOptions& app, const RewardsOptions& options) {
 
   GameSession session(app);
   Player player(session.engine(), false);
-  if (!player.openMenu()) fail("the menu scene did not start");
+  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   const AdBridge& bridge = AdBridgeSystem::of(session.engine());
   const std::size_t from = bridge.events().size();
   const State before;
@@ -97,9 +98,10 @@ void run(const AppOptions& app, const RewardsOptions& options) {
               << "\n";
     return;
   }
-  std::cout << "Rewarded \"" << offer->placement << "\": granted " << granted(before, after) << "\n"
-            << "Balances: coins " << before.coins << " -> " << after.coins << ", tokens " << before.tokens << " -> "
-            << after.tokens << "\n";
+  std::cout << say("Rewarded \"", "奖励 \"") << offer->placement << say("\": granted ", "\": 获得 ")
+            << granted(before, after) << "\n"
+            << say("Balances: coins ", "余额: 金币 ") << before.coins << " -> " << after.coins << say(", tokens ", ", 代币 ")
+            << before.tokens << " -> " << after.tokens << "\n";
 }
 
 }  // namespace
@@ -110,7 +112,10 @@ void addRewardsCommand(CLI::App& app, const AppOptions& options) {
   rewards->fallthrough();
   rewards->add_option("reward", rewardsOptions->reward, "coins, token, ad-free or car-pack")->required();
   rewards->add_flag("--json", rewardsOptions->json, "Print one JSON object");
-  rewards->callback([&options, rewardsOptions] { run(options, *rewardsOptions); });
+  rewards->callback([&options, rewardsOptions] {
+    chooseWords(options);
+    run(options, *rewardsOptions);
+  });
 }
 
 }  // namespace nm::app

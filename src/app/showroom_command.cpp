@@ -51,7 +51,10 @@ void addShowroomCommand(CLI::App& app, const AppOptions& options) {
   showroom->fallthrough();
   showroom->add_option("--car", showroomOptions->car, "Browse to this showroom index first");
   showroom->add_flag("--json", showroomOptions->json, "Print one JSON object");
-  showroom->callback([&options, showroomOptions] { run(options, *showroomOptions); });
+  showroom->callback([&options, showroomOptions] {
+    chooseWords(options);
+    run(options, *showroomOptions);
+  });
 }
 
 }  // namespace nm::app
