@@ -23,8 +23,10 @@ inline void chooseWords(const AppOptions& options) {
   else chosen = options.lang == "en" ? Language::English : Language::Chinese;
 }
 
+inline bool speaksEnglish() { return detail::wordsLanguage().value_or(selectedLanguage()) == Language::English; }
+
 inline std::string_view say(std::string_view english, std::string_view chinese) {
-  return detail::wordsLanguage().value_or(selectedLanguage()) == Language::English ? english : chinese;
+  return speaksEnglish() ? english : chinese;
 }
 
 // For words built from pieces: say() as a string.

@@ -57,14 +57,16 @@ struct State {
   throw CLI::RuntimeError(code);
 }
 
-std::string granted(const State& before, const State& after) {
+// The JSON is read by scripts, so it keeps the English words whatever the language.
+std::string granted(const State& before, const State& after, bool english) {
+  const auto word = [english](std::string_view en, std::string_view zh) { return std::string(english ? en : zh); };
   std::string text;
   const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-  if (after.coins != before.coins) add(std::to_string(after.coins - before.coins) + sayText(" coins", " 金币"));
-  if (after.tokens != before.tokens) add(std::to_string(after.tokens - before.tokens) + sayText(" tokens", " 代币"));
-  if (after.adFree && !before.adFree) add(sayText("ad-free play (placement ads are skipped from now on)", "免广告 (从现在起跳过插页广告)"));
-  if (after.carPack && !before.carPack) add(sayText("every car of the showroom", "展厅的每一辆车"));
-  return text.empty() ? sayText("nothing", "无") : text;
+  if (after.coins != before.coins) add(std::to_string(after.coins - before.coins) + word(" coins", " 金币"));
+  if (after.tokens != before.tokens) add(std::to_string(after.tokens - before.tokens) + word(" tokens", " 代币"));
+  if (after.adFree && !before.adFree) add(word("ad-free play (placement ads are skipped from now on)", "免广告 (从现在起跳过插页广告)"));
+  if (after.carPack && !before.carPack) add(word("every car of the showroom", "展厅的每一辆车"));
+  return text.empty() ? word("nothing", "无") : text;
 }
 
 void run(const AppOptions& app, const RewardsOptions& options) {
@@ -88,7 +90,7 @@ void run(const AppOptions& app, const RewardsOptions& options) {
   if (options.json) {
     std::cout << nlohmann::json{{"reward", options.reward},
                                 {"placement", offer->placement},
-                                {"granted", granted(before, after)},
+                                {"granted", granted(before, after, true)},
                                 {"before", {{"coins", before.coins}, {"tokens", before.tokens}}},
                                 {"after", {{"coins", after.coins}, {"tokens", after.tokens}}},
                                 {"adFree", after.adFree},
@@ -99,7 +101,7 @@ void run(const AppOptions& app, const RewardsOptions& options) {
     return;
   }
   std::cout << say("Rewarded \"", "奖励 \"") << offer->placement << say("\": granted ", "\": 获得 ")
-            << granted(before, after) << "\n"
+            << granted(before, after, speaksEnglish()) << "\n"
             << say("Balances: coins ", "余额: 金币 ") << before.coins << " -> " << after.coins << say(", tokens ", ", 代币 ")
             << before.tokens << " -> " << after.tokens << "\n";
 }

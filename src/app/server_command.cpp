@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "cli_values.h"
-#include "cli_words.h"
 #include "commands.h"
 #include "platform/net/server/enet_server.h"
 
@@ -26,19 +25,17 @@ void runServer(const net::ServerConfig& config) {
   std::signal(SIGINT, requestStop);
   std::signal(SIGTERM, requestStop);
   // Tests wait for this line to learn the port.
-  std::cout << say("room service listening on ", "房间服务监听 ") << config.bindAddress << ":" << server.port()
-            << say(" (game version ", " (游戏版本 ")
+  std::cout << "room service listening on " << config.bindAddress << ":" << server.port() << " (game version "
             << config.limits.gameVersion << ")" << std::endl;
   server.run(stopRequested);
   const auto& stats = server.rooms().stats();
-  std::cout << say("room service stopped: ", "房间服务已停止: ") << stats.roomsCreated << say(" rooms created, ", " 个房间已创建, ")
-            << stats.playersJoined << say(" players joined, ", " 个玩家加入, ") << stats.malformed
-            << say(" malformed messages", " 条格式错误的消息") << std::endl;
+  std::cout << "room service stopped: " << stats.roomsCreated << " rooms created, " << stats.playersJoined
+            << " players joined, " << stats.malformed << " malformed messages" << std::endl;
 }
 
 }  // namespace
 
-void addServerCommand(CLI::App& app, const AppOptions& options) {
+void addServerCommand(CLI::App& app, const AppOptions&) {
   auto config = std::make_shared<net::ServerConfig>();
   auto idleSeconds = std::make_shared<std::uint32_t>(config->limits.idleTimeoutMs / 1000);
   auto budgetMiB = std::make_shared<std::size_t>(config->limits.memoryBudgetBytes >> 20);
@@ -73,8 +70,7 @@ void addServerCommand(CLI::App& app, const AppOptions& options) {
   command->add_option("--memory-budget", *budgetMiB, "MiB that all peers together may make the service hold")
       ->capture_default_str()
       ->check(cli::integerIn(16, 1'048'576));
-  command->callback([&options, config, idleSeconds, budgetMiB] {
-    chooseWords(options);
+  command->callback([config, idleSeconds, budgetMiB] {
     config->limits.idleTimeoutMs = *idleSeconds * 1000;
     config->limits.memoryBudgetBytes = *budgetMiB << 20;
     runServer(*config);
