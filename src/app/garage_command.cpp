@@ -90,9 +90,11 @@ void printPress(const GarageOptions& options, const Showroom& before, const Pres
 
 void run(const AppOptions& app, const GarageOptions& options) {
   if (!options.action.empty() && (options.category.empty() || options.item.empty())) {
-    fail("buy and fit need a category and an item, e.g. `nearmiss garage --car 0 buy paint Red`", 2);
+    fail(sayText("buy and fit need a category and an item, e.g. `nearmiss garage --car 0 buy paint Red`",
+                 "buy 和 fit 需要一个类别和一个物品, 例如 `nearmiss garage --car 0 buy paint Red`"),
+         2);
   }
-  if (options.confirm != "yes" && options.confirm != "no") fail("--confirm takes yes or no", 2);
+  if (options.confirm != "yes" && options.confirm != "no") fail(sayText("--confirm takes yes or no", "--confirm 只接受 yes 或 no"), 2);
   GameSession session(app);
   Player player(session.engine(), false);
   GarageDriver garage(player, session.engine());

@@ -151,19 +151,20 @@ void GarageDriver::closePanels() {
 bool GarageDriver::openGarage(std::string& error) {
   const KB_MainMenuHandler* menu = KB_MainMenuHandler::Instance();
   if (!menu) {
-    error = "the menu scene is not loaded";
+    error = sayText("the menu scene is not loaded", "菜单场景没有加载");
     return false;
   }
   const Showroom shown = player_.showroom();
   const auto index = static_cast<std::size_t>(menu->carIndex);
   const std::string carObject = index < menu->createdCars.size() && menu->createdCars[index] ? menu->createdCars[index]->name() : "";
   if (!carOwned(menu->carIndex, carObject)) {
-    error = "car " + std::to_string(shown.carIndex) + " (" + shown.carName + ") is not owned; buy it in the showroom first";
+    error = sayText("car ", "车 ") + std::to_string(shown.carIndex) + " (" + shown.carName + ")" +
+            sayText(" is not owned; buy it in the showroom first", " 还没拥有; 先在展厅买下它");
     return false;
   }
   if (!showing(scenes::kShowroomPanel)) player_.press(buttons::kShowroom);
   if (!player_.press(buttons::kGarage) || !showing(scenes::kGaragePanel)) {
-    error = "the garage cannot be opened for car " + std::to_string(shown.carIndex);
+    error = sayText("the garage cannot be opened for car ", "车库打不开, 车 ") + std::to_string(shown.carIndex);
     return false;
   }
   return true;
@@ -304,7 +305,8 @@ SpinOutcome GarageDriver::spin() {
   const TQ_LuckyWheel* wheel = engine_.findObjectOfType<TQ_LuckyWheel>(true);
   outcome.press.after = player_.showroom();
   if (!wheel || !showing(scenes::kPrizePanel)) {
-    outcome.press.message = "the spin did not end within " + std::to_string(static_cast<int>(kMaxSpinSeconds)) + " s";
+    outcome.press.message = sayText("the spin did not end within ", "转盘没有在这个时间内停下: ") +
+                            std::to_string(static_cast<int>(kMaxSpinSeconds)) + " s";
     return outcome;
   }
   outcome.result = wheel->rand;

@@ -379,7 +379,7 @@ void print(const Seen& seen, bool json) {
 ConnectionSettings settingsFor(const AppOptions& app, const OnlineOptions& options) {
   if (!options.server.empty()) {
     auto parsed = parseServerAddress(options.server);
-    if (!parsed) fail("\"" + options.server + "\" is not host[:port]", 2);
+    if (!parsed) fail("\"" + options.server + sayText("\" is not host[:port]", "\" 不是 host[:port]"), 2);
     return *parsed;
   }
   auto store = openInstallationSettings(resolveDataDir(app));
@@ -401,7 +401,7 @@ void run(const AppOptions& app, const OnlineOptions& options) {
   {
     GameSession session(seeded);
     if (!options.name.empty() && !writeProfileName(SocialSystem::defaultProfileFolder(), options.name)) {
-      fail("cannot store the user name \"" + options.name + "\"", 2);
+      fail(sayText("cannot store the user name \"", "存不了用户名 \"") + options.name + "\"", 2);
     }
     try {
       OnlinePhone phone(session, options, settings);

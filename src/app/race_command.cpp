@@ -54,7 +54,7 @@ void printText(const Showroom& before, const Showroom& after, const RaceOutcome&
   std::cout << say("Race: ", "比赛: ") << mode << say(" in ", " 车辆 ") << before.carName << say(" (car ", " (车 ")
             << before.carIndex << "), " << outcome.simulatedSeconds << say(" s of race time\n", " 秒比赛时间\n");
   std::cout << outcome.screen.caption << "\n";
-  for (const auto& [label, text] : outcome.screen.totals) std::cout << "  " << label << ": " << text << "\n";
+  for (const auto& [label, text] : outcome.screen.totals) std::cout << "  " << sayLabel(label) << ": " << text << "\n";
   std::cout << say("  experience: ", "  经验: ") << outcome.screen.expCaption << say("  level ", "  等级 ")
             << outcome.screen.expLevel << "\n";
   if (doubled.asked && doubled.answer == RewardAnswer::Granted) {
@@ -91,13 +91,13 @@ void printJson(const Showroom& before, const Showroom& after, const RaceOutcome&
 
 std::shared_ptr<const InputScript> humanInputOf(const RaceOptions& options) {
   if (options.driver == "autopilot") {
-    if (!options.input.empty()) fail("--input is for --driver human", 2);
+    if (!options.input.empty()) fail(sayText("--input is for --driver human", "--input 只用于 --driver human"), 2);
     return nullptr;
   }
-  if (options.driver != "human") fail("unknown driver \"" + options.driver + "\"; use autopilot or human", 2);
-  if (options.input.empty()) fail("--driver human needs --input FILE", 2);
+  if (options.driver != "human") fail(sayText("unknown driver \"", "未知的驾驶者 \"") + options.driver + sayText("\"; use autopilot or human", "\"; 用 autopilot 或 human"), 2);
+  if (options.input.empty()) fail(sayText("--driver human needs --input FILE", "--driver human 需要 --input FILE"), 2);
   std::ifstream file(options.input);
-  if (!file) fail("cannot read the input script " + options.input, 2);
+  if (!file) fail(sayText("cannot read the input script ", "读不了输入脚本 ") + options.input, 2);
   std::ostringstream text;
   text << file.rdbuf();
   std::string error;
@@ -108,10 +108,12 @@ std::shared_ptr<const InputScript> humanInputOf(const RaceOptions& options) {
 
 void run(const AppOptions& app, const RaceOptions& options) {
   const auto mode = raceModeFromName(options.mode);
-  if (!mode) fail("unknown mode \"" + options.mode + "\"; use one-way, two-way, time-attack or bomb", 2);
+  if (!mode) fail(sayText("unknown mode \"", "未知的模式 \"") + options.mode +
+                          sayText("\"; use one-way, two-way, time-attack or bomb", "\"; 用 one-way, two-way, time-attack 或 bomb"),
+                      2);
   const auto skill = autopilotSkillFromName(options.skill);
-  if (!skill) fail("unknown skill \"" + options.skill + "\"; use cautious, average or expert", 2);
-  if (options.distance < 0) fail("the distance must be positive", 2);
+  if (!skill) fail(unknownSkill(options.skill), 2);
+  if (options.distance < 0) fail(sayText("the distance must be positive", "距离必须是正数"), 2);
   RaceRun race{.mode = *mode,
                .distance = options.distance > 0 ? options.distance
                                                 : (*mode == RaceMode::TimeAttack ? kDefaultTimeAttackMetres

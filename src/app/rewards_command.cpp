@@ -35,14 +35,18 @@ struct Offer {
   std::string_view button;
   std::string_view placement;
   std::string_view unavailable;
+  std::string_view unavailableChinese;
 };
 
 constexpr Offer kOffers[] = {
-    {"coins", buttons::kGetCoins, buttons::kWatchVideoCoin, placements::kWatchVideoCoin, "the coin video is not on show"},
-    {"token", buttons::kGetCoins, buttons::kWatchVideoToken, placements::kWatchVideoToken, "the token video is not on show"},
-    {"ad-free", buttons::kAdFree, buttons::kBuyAdFree, placements::kBuyAdFree, "ad-free play is already unlocked"},
+    {"coins", buttons::kGetCoins, buttons::kWatchVideoCoin, placements::kWatchVideoCoin, "the coin video is not on show",
+     "金币视频没有显示"},
+    {"token", buttons::kGetCoins, buttons::kWatchVideoToken, placements::kWatchVideoToken, "the token video is not on show",
+     "代币视频没有显示"},
+    {"ad-free", buttons::kAdFree, buttons::kBuyAdFree, placements::kBuyAdFree, "ad-free play is already unlocked",
+     "免广告已经解锁"},
     {"car-pack", buttons::kCarPack, buttons::kBuyCarPack, KB_MainMenuHandler::kBuyAllCarsPlacement,
-     "the car pack is already bought"},
+     "the car pack is already bought", "车包已经买过了"},
 };
 
 struct State {
@@ -74,7 +78,9 @@ void run(const AppOptions& app, const RewardsOptions& options) {
   for (const Offer& o : kOffers) {
     if (o.name == options.reward) offer = &o;
   }
-  if (!offer) fail("unknown reward \"" + options.reward + "\"; use coins, token, ad-free or car-pack", 2);
+  if (!offer) fail(sayText("unknown reward \"", "未知的奖励 \"") + options.reward +
+                         sayText("\"; use coins, token, ad-free or car-pack", "\"; 用 coins, token, ad-free 或 car-pack"),
+                     2);
 
   GameSession session(app);
   Player player(session.engine(), false);
@@ -82,7 +88,7 @@ void run(const AppOptions& app, const RewardsOptions& options) {
   const AdBridge& bridge = AdBridgeSystem::of(session.engine());
   const std::size_t from = bridge.events().size();
   const State before;
-  if (!player.pressIfShown(offer->opens)) fail(std::string(offer->unavailable));
+  if (!player.pressIfShown(offer->opens)) fail(sayText(offer->unavailable, offer->unavailableChinese));
   const RewardAnswer answer = pressRewarded(player, bridge, offer->button, offer->placement);
   if (answer != RewardAnswer::Granted) fail(describeFailure(answer, offer->placement));
   const State after;

@@ -21,7 +21,7 @@ void run(const AppOptions& app, const ShowroomOptions& options) {
   GameSession session(app);
   Player player(session.engine(), false);
   if (!player.openMenu()) {
-    std::cerr << "nearmiss showroom: the menu scene did not start\n";
+    std::cerr << "nearmiss showroom: " << say("the menu scene did not start", "菜单场景没有启动") << "\n";
     throw CLI::RuntimeError(1);
   }
   std::string error;
