@@ -1,5 +1,6 @@
 #include "ad_play.h"
 
+#include "cli_words.h"
 #include "platform/adbridge/ad_event.h"
 
 namespace nm::app {
@@ -49,9 +50,12 @@ std::string describeFailure(RewardAnswer answer, std::string_view placement) {
   const std::string name = "\"" + std::string(placement) + "\"";
   switch (answer) {
     case RewardAnswer::Granted: return {};
-    case RewardAnswer::Declined: return "the native side declined " + name + "; nothing was granted";
-    case RewardAnswer::NoAnswer: return "the native side has not answered " + name + " (--ads hold); nothing was granted";
-    case RewardAnswer::NotRequested: return name + " was not requested; its button cannot be pressed now";
+    case RewardAnswer::Declined: return sayText("the native side declined ", "原生端拒绝了 ") + name + sayText("; nothing was granted", "; 没有获得任何奖励");
+    case RewardAnswer::NoAnswer:
+      return sayText("the native side has not answered ", "原生端还没回答 ") + name + " (--ads hold)" +
+             sayText("; nothing was granted", "; 没有获得任何奖励");
+    case RewardAnswer::NotRequested:
+      return name + sayText(" was not requested; its button cannot be pressed now", " 没有被请求; 它的按钮现在按不了");
   }
   return {};
 }

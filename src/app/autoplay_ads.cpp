@@ -2,6 +2,7 @@
 
 #include "ad_play.h"
 #include "ads/placements.h"
+#include "cli_words.h"
 #include "foundation/prefs_keys.h"
 #include "platform/adbridge/ad_bridge_system.h"
 #include "platform/adbridge/ad_event.h"
@@ -12,7 +13,7 @@ namespace nm::app {
 namespace {
 
 std::string balances() {
-  return "coins " + std::to_string(Prefs::getInt(keys::kCurrency)) + ", tokens " +
+  return sayText("coins ", "金币 ") + std::to_string(Prefs::getInt(keys::kCurrency)) + sayText(", tokens ", ", 代币 ") +
          std::to_string(Prefs::getInt(keys::kToken));
 }
 
@@ -40,7 +41,8 @@ void AutoplayAds::watchCoinVideo() {
   const RewardAnswer answer = pressRewarded(player_, bridge_, buttons::kWatchVideoCoin, placements::kWatchVideoCoin);
   tellPlacements();
   if (answer == RewardAnswer::Granted) {
-    say_("coin video", "watched a coin video: +" + std::to_string(Prefs::getInt(keys::kCurrency) - coins) + " coins; " +
+    say_("coin video", sayText("watched a coin video: +", "看了金币视频: +") +
+                           std::to_string(Prefs::getInt(keys::kCurrency) - coins) + sayText(" coins; ", " 金币; ") +
                            balances(),
          {{"granted", true}, {"coins", Prefs::getInt(keys::kCurrency)}});
   } else {
@@ -59,8 +61,9 @@ void AutoplayAds::doubleFirstRace() {
   const RewardAnswer answer = pressRewarded(player_, bridge_, buttons::kDouble, placements::kWatchVideoX2);
   tellPlacements();
   if (answer == RewardAnswer::Granted) {
-    say_("double", "doubled the race: +" + std::to_string(Prefs::getInt(keys::kCurrency) - coins) + " coins, +" +
-                       std::to_string(Prefs::getInt(keys::kToken) - tokens) + " tokens; " + balances(),
+    say_("double", sayText("doubled the race: +", "比赛翻倍: +") + std::to_string(Prefs::getInt(keys::kCurrency) - coins) +
+                       sayText(" coins, +", " 金币, +") + std::to_string(Prefs::getInt(keys::kToken) - tokens) +
+                       sayText(" tokens; ", " 代币; ") + balances(),
          {{"granted", true}, {"coins", Prefs::getInt(keys::kCurrency)}, {"tokens", Prefs::getInt(keys::kToken)}});
   } else {
     say_("double", describeFailure(answer, placements::kWatchVideoX2), {{"granted", false}});

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "autoplay_ads.h"
+#include "cli_words.h"
 #include "commands.h"
 #include "game_session.h"
 #include "garage_visit.h"
@@ -35,8 +36,9 @@ struct Transcript {
 };
 
 std::string describe(const Showroom& s) {
-  return "the showroom shows " + s.carName + " (car " + std::to_string(s.carIndex) + ", " +
-         (s.owned ? "owned" : "price " + s.price) + "); coins " + std::to_string(s.coins) + ", tokens " +
+  return sayText("the showroom shows ", "展厅展示 ") + s.carName + sayText(" (car ", " (车 ") + std::to_string(s.carIndex) +
+         ", " + (s.owned ? sayText("owned", "已拥有") : sayText("price ", "价格 ") + s.price) +
+         sayText("); coins ", "); 金币 ") + std::to_string(s.coins) + sayText(", tokens ", ", 代币 ") +
          std::to_string(s.tokens);
 }
 
@@ -60,7 +62,7 @@ void run(const AppOptions& app, bool json) {
   Transcript transcript{.json = json};
   GameSession session(app);
   Player player(session.engine(), false);
-  if (!player.openMenu()) fail("the menu scene did not start");
+  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   AutoplayAds ads(player, session.engine(), [&transcript](const std::string& step, const std::string& text,
                                                            nlohmann::json detail) { transcript.say(step, text, detail); });
   Showroom first = player.showroom();
@@ -73,13 +75,13 @@ void run(const AppOptions& app, bool json) {
     if (!shown.owned) {
       const bool bought = player.buyCarOnShow();
       shown = player.showroom();
-      transcript.say("showroom", (bought ? "bought " : "could not buy ") + shown.carName + "; " + describe(shown),
+      transcript.say("showroom", (bought ? sayText("bought ", "购买了 ") : sayText("could not buy ", "买不起 ")) + shown.carName + "; " + describe(shown),
                      {{"car", shown.carIndex}, {"bought", bought}, {"coins", shown.coins}});
     } else {
-      transcript.say("showroom", "keeps the owned " + shown.carName + "; " + describe(shown));
+      transcript.say("showroom", sayText("keeps the owned ", "保留已拥有的 ") + shown.carName + "; " + describe(shown));
     }
   } else {
-    transcript.say("showroom", "no car is affordable; drives car 0" + (error.empty() ? "" : " (" + error + ")"));
+    transcript.say("showroom", sayText("no car is affordable; drives car 0", "没有买得起的车; 开车 0") + (error.empty() ? "" : " (" + error + ")"));
   }
   ads.watchCoinVideo();
 
@@ -89,23 +91,24 @@ void run(const AppOptions& app, bool json) {
     if (!player.startRace(race, error)) fail(name + ": " + error);
     const RaceOutcome outcome = player.driveRace(race, {});
     if (!outcome.finished) fail(name + ": " + outcome.failure);
-    std::string screen = outcome.screen.caption.empty() ? "results" : outcome.screen.caption;
+    std::string screen = outcome.screen.caption.empty() ? sayText("results", "结果") : outcome.screen.caption;
     nlohmann::json totals = nlohmann::json::object();
     for (const auto& [label, text] : outcome.screen.totals) {
       screen += "; " + label + " " + text;
       totals[label] = text;
     }
-    screen += "; " + outcome.screen.expCaption + " level " + outcome.screen.expLevel;
+    screen += "; " + outcome.screen.expCaption + sayText(" level ", " 等级 ") + outcome.screen.expLevel;
     transcript.say(name + " race", screen,
                    {{"raceSeconds", outcome.simulatedSeconds}, {"totals", totals}, {"level", outcome.screen.expLevel}});
     ads.doubleFirstRace();
-    if (!player.backToMenu()) fail(name + ": the results screen did not lead back to the menu");
+    if (!player.backToMenu()) fail(name + sayText(": the results screen did not lead back to the menu", ": 结果画面没有回到菜单"));
     ads.tellPlacements();
     transcript.say("menu", describe(player.showroom()));
   }
   for (const VisitStep& step : visitGarage(player, session.engine())) transcript.say(step.step, step.text, step.detail);
   const Showroom last = player.showroom();
-  transcript.say("end", "final balances: coins " + std::to_string(last.coins) + ", tokens " + std::to_string(last.tokens),
+  transcript.say("end", sayText("final balances: coins ", "最终余额: 金币 ") + std::to_string(last.coins) + sayText(", tokens ", ", 代币 ") +
+                                  std::to_string(last.tokens),
                  {{"coins", last.coins}, {"tokens", last.tokens}});
   if (json) std::cout << transcript.steps.dump(2) << "\n";
 }
@@ -117,7 +120,10 @@ void addAutoplayCommand(CLI::App& app, const AppOptions& options) {
   CLI::App* autoplay = app.add_subcommand("autoplay", "Play a new player's first session through the menus");
   autoplay->fallthrough();
   autoplay->add_flag("--json", *json, "Print the transcript as JSON");
-  autoplay->callback([&options, json] { run(options, *json); });
+  autoplay->callback([&options, json] {
+    chooseWords(options);
+    run(options, *json);
+  });
 }
 
 }  // namespace nm::app

@@ -87,8 +87,8 @@ std::vector<MissionView> readMissions(Engine& engine) {
 }
 
 void openCareer(Player& player) {
-  if (!player.openMenu()) fail("the menu scene did not start");
-  if (!player.press(buttons::kCareer)) fail("the menu's career button cannot be pressed");
+  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
+  if (!player.press(buttons::kCareer)) fail(sayText("the menu's career button cannot be pressed", "菜单的生涯按钮按不了"));
 }
 
 void list(const AppOptions& app, const CareerOptions& options) {
@@ -129,24 +129,24 @@ void play(const AppOptions& app, const CareerOptions& options) {
   GameSession session(app);
   Engine& engine = session.engine();
   Player player(engine, false);
-  if (!player.openMenu()) fail("the menu scene did not start");
+  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   const int levelBefore = Prefs::getInt(keys::kCarrierLevel, 0);
   // A finished career shows its first mission.
   const int mission = options.mission ? *options.mission
                                       : (levelBefore >= TQ_CarrierLevel::kMissionCount ? 0 : levelBefore);
   if (mission < 0 || mission >= TQ_CarrierLevel::kMissionCount) {
-    fail("there is no mission " + std::to_string(mission) + " (missions 0 to " +
+    fail(sayText("there is no mission ", "没有任务 ") + std::to_string(mission) + sayText(" (missions 0 to ", " (任务 0 到 ") +
          std::to_string(TQ_CarrierLevel::kMissionCount - 1) + ")");
   }
   const auto skill = autopilotSkillFromName(options.skill);
-  if (!skill) fail("unknown skill \"" + options.skill + "\"; use cautious, average or expert");
+  if (!skill) fail(unknownSkill(options.skill));
   std::string error;
   const int coinsBefore = Prefs::getInt(keys::kCurrency);
   if (!player.selectCareerMission(mission, error)) fail(error);
   // The start button holds the selected mission's set-up until the race replaces the menu.
   const GameObject* startButton = engine.find(buttons::kCareerStart);
   const auto* start = startButton ? startButton->getComponent<TQ_CarrierStart>() : nullptr;
-  if (!start) fail("the career screen has no start button");
+  if (!start) fail(sayText("the career screen has no start button", "生涯画面没有开始按钮"));
   const SetUp setUp{start->mode, start->escapeMinSpeed, start->coin};
   if (!player.startCareerMission(error)) fail(error);
 
@@ -195,6 +195,7 @@ void addCareerCommand(CLI::App& app, const AppOptions& options) {
   playCommand->add_option("--skill", careerOptions->skill, "The autopilot's skill: cautious, average or expert")
       ->capture_default_str();
   career->callback([&options, careerOptions, playCommand] {
+    chooseWords(options);
     if (playCommand->parsed()) {
       play(options, *careerOptions);
     } else {

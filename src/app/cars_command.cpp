@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "car_figures.h"
+#include "cli_words.h"
 #include "commands.h"
 
 namespace nm::app {
@@ -51,7 +52,7 @@ void run(const CarsOptions& options) {
       if (auto f = measureCar(options.car, upgraded)) figures.push_back(*f);
     }
     if (figures.empty()) {
-      std::cerr << "nearmiss cars: the catalogue has no car " << options.car << "\n";
+      std::cerr << "nearmiss cars: " << say("the catalogue has no car ", "目录里没有车 ") << options.car << "\n";
       throw CLI::RuntimeError(1);
     }
   } else {
@@ -68,13 +69,16 @@ void run(const CarsOptions& options) {
 
 }  // namespace
 
-void addCarsCommand(CLI::App& app, const AppOptions&) {
+void addCarsCommand(CLI::App& app, const AppOptions& options) {
   auto carsOptions = std::make_shared<CarsOptions>();
   CLI::App* cars = app.add_subcommand("cars", "Measure every catalogue car on a flat test track, stock and fully upgraded");
   cars->fallthrough();
   cars->add_option("--car", carsOptions->car, "Measure only this showroom index");
   cars->add_flag("--json", carsOptions->json, "Print one JSON array");
-  cars->callback([carsOptions] { run(*carsOptions); });
+  cars->callback([&options, carsOptions] {
+    chooseWords(options);
+    run(*carsOptions);
+  });
 }
 
 }  // namespace nm::app

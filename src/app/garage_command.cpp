@@ -5,6 +5,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "cli_words.h"
 #include "commands.h"
 #include "game_session.h"
 #include "garage_driver.h"
@@ -45,12 +46,12 @@ void printScreen(const GarageScreen& screen, bool json) {
     std::cout << nlohmann::json{{"car", carJson(screen.car)}, {"bars", bars}, {"items", items}}.dump(2) << "\n";
     return;
   }
-  std::cout << "Car " << screen.car.carIndex << ": " << screen.car.carName << "\n"
-            << "Coins: " << screen.car.coins << "  Tokens: " << screen.car.tokens << "\n"
-            << "Bars:\n";
+  std::cout << say("Car ", "车 ") << screen.car.carIndex << ": " << screen.car.carName << "\n"
+            << say("Coins: ", "金币: ") << screen.car.coins << say("  Tokens: ", "  代币: ") << screen.car.tokens << "\n"
+            << say("Bars:\n", "属性条:\n");
   for (const GarageBar& b : screen.bars) {
     std::cout << "  " << std::left << std::setw(13) << b.name << std::fixed << std::setprecision(3) << b.value
-              << " (target " << b.target << ")\n";
+              << say(" (target ", " (目标 ") << b.target << ")\n";
   }
   std::string category;
   for (const GarageItem& i : screen.items) {
@@ -78,23 +79,26 @@ void printPress(const GarageOptions& options, const Showroom& before, const Pres
               << "\n";
     return;
   }
-  std::cout << "Car " << outcome.after.carIndex << ": " << outcome.after.carName << "\n"
+  std::cout << say("Car ", "车 ") << outcome.after.carIndex << ": " << outcome.after.carName << "\n"
             << outcome.message << "\n";
-  if (!outcome.panel.empty()) std::cout << "Panel: " << outcome.panel << "\n";
-  std::cout << "Label: " << outcome.label << "\n"
-            << "Balances: coins " << before.coins << " -> " << outcome.after.coins << ", tokens " << before.tokens
+  if (!outcome.panel.empty()) std::cout << say("Panel: ", "面板: ") << outcome.panel << "\n";
+  std::cout << say("Label: ", "标签: ") << outcome.label << "\n"
+            << say("Balances: coins ", "余额: 金币 ") << before.coins << " -> " << outcome.after.coins
+            << say(", tokens ", ", 代币 ") << before.tokens
             << " -> " << outcome.after.tokens << "\n";
 }
 
 void run(const AppOptions& app, const GarageOptions& options) {
   if (!options.action.empty() && (options.category.empty() || options.item.empty())) {
-    fail("buy and fit need a category and an item, e.g. `nearmiss garage --car 0 buy paint Red`", 2);
+    fail(sayText("buy and fit need a category and an item, e.g. `nearmiss garage --car 0 buy paint Red`",
+                 "buy 和 fit 需要一个类别和一个物品, 例如 `nearmiss garage --car 0 buy paint Red`"),
+         2);
   }
-  if (options.confirm != "yes" && options.confirm != "no") fail("--confirm takes yes or no", 2);
+  if (options.confirm != "yes" && options.confirm != "no") fail(sayText("--confirm takes yes or no", "--confirm 只接受 yes 或 no"), 2);
   GameSession session(app);
   Player player(session.engine(), false);
   GarageDriver garage(player, session.engine());
-  if (!player.openMenu()) fail("the menu scene did not start");
+  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   std::string error;
   if (options.car >= 0 && !player.browseTo(options.car, error)) fail(error);
   if (!garage.openGarage(error)) fail(error);
@@ -124,7 +128,10 @@ void addGarageCommand(CLI::App& app, const AppOptions& options) {
                      "A paint colour (Red), an upgrade (speed, handling, brake, siren, nos, turbo) or an index");
   garage->add_option("--confirm", garageOptions->confirm, "The paint dialog's answer: yes (default) or no");
   garage->add_flag("--json", garageOptions->json, "Print one JSON object");
-  garage->callback([&options, garageOptions] { run(options, *garageOptions); });
+  garage->callback([&options, garageOptions] {
+    chooseWords(options);
+    run(options, *garageOptions);
+  });
 }
 
 }  // namespace nm::app

@@ -1,5 +1,7 @@
 #include "garage_driver.h"
 
+#include "cli_words.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -149,19 +151,20 @@ void GarageDriver::closePanels() {
 bool GarageDriver::openGarage(std::string& error) {
   const KB_MainMenuHandler* menu = KB_MainMenuHandler::Instance();
   if (!menu) {
-    error = "the menu scene is not loaded";
+    error = sayText("the menu scene is not loaded", "菜单场景没有加载");
     return false;
   }
   const Showroom shown = player_.showroom();
   const auto index = static_cast<std::size_t>(menu->carIndex);
   const std::string carObject = index < menu->createdCars.size() && menu->createdCars[index] ? menu->createdCars[index]->name() : "";
   if (!carOwned(menu->carIndex, carObject)) {
-    error = "car " + std::to_string(shown.carIndex) + " (" + shown.carName + ") is not owned; buy it in the showroom first";
+    error = sayText("car ", "车 ") + std::to_string(shown.carIndex) + " (" + shown.carName + ")" +
+            sayText(" is not owned; buy it in the showroom first", " 还没拥有; 先在展厅买下它");
     return false;
   }
   if (!showing(scenes::kShowroomPanel)) player_.press(buttons::kShowroom);
   if (!player_.press(buttons::kGarage) || !showing(scenes::kGaragePanel)) {
-    error = "the garage cannot be opened for car " + std::to_string(shown.carIndex);
+    error = sayText("the garage cannot be opened for car ", "车库打不开, 车 ") + std::to_string(shown.carIndex);
     return false;
   }
   return true;
@@ -252,7 +255,8 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
   outcome.after = player_.showroom();
   if (showing(scenes::kGarageEnoughMoneyPanel) && action == "buy") {
     outcome.panel = "not enough coins";
-    outcome.message = "not enough coins: " + categoryName + " " + named + " costs " + before + ", the balance is " +
+    outcome.message = sayText("not enough coins: ", "金币不足: ") + categoryName + " " + named + sayText(" costs ", " 价格 ") +
+                      before + sayText(", the balance is ", ", 余额 ") +
                       std::to_string(coins);
     return outcome;
   }
@@ -260,12 +264,14 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
   if (showing(scenes::kGarageEnoughMoneyPanel)) outcome.panel = "not enough coins";
   outcome.done = true;
   if (dialog && !confirm) {
-    outcome.message = "previewed " + named + ", then answered no: the stored colour is back";
+    outcome.message = sayText("previewed ", "预览了 ") + named +
+                      sayText(", then answered no: the stored colour is back", ", 然后选择否: 恢复了原来的颜色");
   } else if (action == "buy") {
-    outcome.message = "bought " + categoryName + " " + named + " for " + std::to_string(coins - outcome.after.coins) + " coins";
-    if (upgrade) outcome.message += "; now " + upgradeLevel(engine_, id);
+    outcome.message = sayText("bought ", "购买了 ") + categoryName + " " + named + sayText(" for ", " 花费 ") +
+                      std::to_string(coins - outcome.after.coins) + sayText(" coins", " 金币");
+    if (upgrade) outcome.message += sayText("; now ", "; 现在 ") + upgradeLevel(engine_, id);
   } else {
-    outcome.message = "fitted " + categoryName + " " + named;
+    outcome.message = sayText("fitted ", "装上了 ") + categoryName + " " + named;
     if (upgrade) outcome.message = categoryName + " " + named + " " + upgradeLevel(engine_, id);
   }
   return outcome;
@@ -287,8 +293,9 @@ SpinOutcome GarageDriver::spin() {
   player_.press(buttons::kSpinWheel);
   if (showing(scenes::kEnoughTokenPanel)) {
     outcome.press.panel = "no token";
-    outcome.press.message = "no token to spin with (tokens " + std::to_string(tokens) +
-                            "); buy one for 2500 coins with `nearmiss wheel buy-token`";
+    outcome.press.message = sayText("no token to spin with (tokens ", "没有代币可以转 (代币 ") + std::to_string(tokens) +
+                            sayText("); buy one for 2500 coins with `nearmiss wheel buy-token`",
+                                    "); 用 `nearmiss wheel buy-token` 花 2500 金币买一个");
     outcome.press.after = player_.showroom();
     return outcome;
   }
@@ -298,7 +305,8 @@ SpinOutcome GarageDriver::spin() {
   const TQ_LuckyWheel* wheel = engine_.findObjectOfType<TQ_LuckyWheel>(true);
   outcome.press.after = player_.showroom();
   if (!wheel || !showing(scenes::kPrizePanel)) {
-    outcome.press.message = "the spin did not end within " + std::to_string(static_cast<int>(kMaxSpinSeconds)) + " s";
+    outcome.press.message = sayText("the spin did not end within ", "转盘没有在这个时间内停下: ") +
+                            std::to_string(static_cast<int>(kMaxSpinSeconds)) + " s";
     return outcome;
   }
   outcome.result = wheel->rand;
@@ -318,13 +326,15 @@ PressOutcome GarageDriver::buyToken() {
   outcome.after = player_.showroom();
   if (showing(scenes::kWheelEnoughMoneyPanel)) {
     outcome.panel = "not enough coins";
-    outcome.message = "not enough coins: a token costs " + std::to_string(TQ_LuckyWheel::kTokenPrice) + ", the balance is " +
+    outcome.message = sayText("not enough coins: a token costs ", "金币不足: 一个代币价格 ") +
+                      std::to_string(TQ_LuckyWheel::kTokenPrice) + sayText(", the balance is ", ", 余额 ") +
                       std::to_string(coins);
     return outcome;
   }
   outcome.done = showing(scenes::kTokenOkPanel);
   outcome.panel = outcome.done ? "success" : "";
-  outcome.message = outcome.done ? "bought a token for 2500 coins" : "the token purchase showed nothing";
+  outcome.message = outcome.done ? sayText("bought a token for 2500 coins", "花 2500 金币买了一个代币")
+                                 : sayText("the token purchase showed nothing", "购买代币没有显示任何结果");
   return outcome;
 }
 

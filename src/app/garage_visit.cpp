@@ -1,5 +1,6 @@
 #include "garage_visit.h"
 
+#include "cli_words.h"
 #include "garage_driver.h"
 #include "scenes/button_names.h"
 
@@ -13,7 +14,9 @@ constexpr int kMaxSpins = 8;
 bool isPrice(const std::string& label) { return !label.empty() && std::isdigit(static_cast<unsigned char>(label.front())); }
 
 VisitStep told(const std::string& step, const PressOutcome& outcome) {
-  return {step, outcome.message + "; coins " + std::to_string(outcome.after.coins) + ", tokens " + std::to_string(outcome.after.tokens),
+  return {step,
+          outcome.message + sayText("; coins ", "; 金币 ") + std::to_string(outcome.after.coins) +
+              sayText(", tokens ", ", 代币 ") + std::to_string(outcome.after.tokens),
           {{"done", outcome.done}, {"coins", outcome.after.coins}, {"tokens", outcome.after.tokens}}};
 }
 
@@ -26,8 +29,9 @@ std::vector<VisitStep> visitGarage(Player& player, Engine& engine) {
   if (garage.openWheel()) {
     for (int spin = 0; spin < kMaxSpins && garage.spinnable(); ++spin) {
       const SpinOutcome outcome = garage.spin();
-      steps.push_back({"lucky wheel", "spin " + std::to_string(spin + 1) + ": " + outcome.press.message + "; coins " +
-                                          std::to_string(outcome.press.after.coins) + ", tokens " +
+      steps.push_back({"lucky wheel", sayText("spin ", "转盘 ") + std::to_string(spin + 1) + ": " + outcome.press.message +
+                                          sayText("; coins ", "; 金币 ") + std::to_string(outcome.press.after.coins) +
+                                          sayText(", tokens ", ", 代币 ") +
                                           std::to_string(outcome.press.after.tokens),
                        {{"result", outcome.result}, {"prize", outcome.prize}, {"text", outcome.text},
                         {"coins", outcome.press.after.coins}, {"tokens", outcome.press.after.tokens}}});
@@ -36,12 +40,12 @@ std::vector<VisitStep> visitGarage(Player& player, Engine& engine) {
     player.pressIfShown(buttons::kClosePrize);
     player.pressIfShown(buttons::kLuckyWheelBack);
   } else {
-    steps.push_back({"lucky wheel", "the lucky wheel cannot be opened"});
+    steps.push_back({"lucky wheel", sayText("the lucky wheel cannot be opened", "幸运转盘打不开")});
   }
 
   std::string error;
   if (!garage.openGarage(error)) {
-    steps.push_back({"garage", "skipped: " + error});
+    steps.push_back({"garage", sayText("skipped: ", "跳过: ") + error});
     return steps;
   }
   steps.push_back(told("garage upgrade", garage.press("buy", "upgrade", "speed", true)));
@@ -57,7 +61,7 @@ std::vector<VisitStep> visitGarage(Player& player, Engine& engine) {
     steps.push_back(told("garage paint", garage.press("buy", "paint", colour, true)));
     steps.push_back(told("garage paint", garage.press("fit", "paint", colour, true)));
   } else {
-    steps.push_back({"garage paint", "no paint colour is affordable"});
+    steps.push_back({"garage paint", sayText("no paint colour is affordable", "没有买得起的油漆颜色")});
   }
   player.pressIfShown(buttons::kCloseGarageOk);
   player.pressIfShown(buttons::kCloseGarageNotEnoughMoney);

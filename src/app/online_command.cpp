@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cli_words.h"
 #include "commands.h"
 #include "foundation/network_keys.h"
 #include "foundation/prefs_keys.h"
@@ -122,7 +123,7 @@ public:
   }
 
   Seen play() {
-    if (!player_.openMenu()) throw OnlineError("the menu scene did not start");
+    if (!player_.openMenu()) throw OnlineError(sayText("the menu scene did not start", "菜单场景没有启动"));
     chooseCar();
     player_.press(buttons::kOnline);
     signIn();
@@ -201,7 +202,7 @@ private:
       if (std::find(shown_.begin(), shown_.end(), text) != shown_.end()) continue;
       shown_.push_back(text);
       seen_.lobbyTexts.push_back(text);
-      if (!options_.json) std::cout << "lobby: " << text << std::endl;
+      if (!options_.json) std::cout << say("lobby: ", "大厅: ") << text << std::endl;
     }
     if (manager->connectedPlayerName.size()) seen_.opponentName = manager->connectedPlayerName;
   }
@@ -360,13 +361,14 @@ void print(const Seen& seen, bool json) {
     std::cout << out.dump() << std::endl;
     return;
   }
-  std::cout << "opponent: " << seen.opponentName << ", car " << seen.opponentCar << "\n";
-  std::cout << "scene: " << seen.scene << "\n";
-  std::cout << "opponent state records: " << seen.records << "\n";
-  std::cout << "opponent last position: " << positionText(seen.lastPosition) << "\n";
+  std::cout << say("opponent: ", "对手: ") << seen.opponentName << say(", car ", ", 车 ") << seen.opponentCar << "\n";
+  std::cout << say("scene: ", "场景: ") << seen.scene << "\n";
+  std::cout << say("opponent state records: ", "对手状态记录: ") << seen.records << "\n";
+  std::cout << say("opponent last position: ", "对手最后位置: ") << positionText(seen.lastPosition) << "\n";
   std::cout << seen.race.screen.caption << "\n";
   for (const auto& [label, text] : seen.race.screen.totals) std::cout << "  " << label << ": " << text << "\n";
-  std::cout << "  experience: " << seen.race.screen.expCaption << "  level " << seen.race.screen.expLevel << "\n";
+  std::cout << say("  experience: ", "  经验: ") << seen.race.screen.expCaption << say("  level ", "  等级 ")
+            << seen.race.screen.expLevel << "\n";
 }
 
 [[noreturn]] void fail(const std::string& message, int code = 1) {
@@ -377,7 +379,7 @@ void print(const Seen& seen, bool json) {
 ConnectionSettings settingsFor(const AppOptions& app, const OnlineOptions& options) {
   if (!options.server.empty()) {
     auto parsed = parseServerAddress(options.server);
-    if (!parsed) fail("\"" + options.server + "\" is not host[:port]", 2);
+    if (!parsed) fail("\"" + options.server + sayText("\" is not host[:port]", "\" 不是 host[:port]"), 2);
     return *parsed;
   }
   auto store = openInstallationSettings(resolveDataDir(app));
@@ -399,7 +401,7 @@ void run(const AppOptions& app, const OnlineOptions& options) {
   {
     GameSession session(seeded);
     if (!options.name.empty() && !writeProfileName(SocialSystem::defaultProfileFolder(), options.name)) {
-      fail("cannot store the user name \"" + options.name + "\"", 2);
+      fail(sayText("cannot store the user name \"", "存不了用户名 \"") + options.name + "\"", 2);
     }
     try {
       OnlinePhone phone(session, options, settings);
@@ -429,7 +431,10 @@ void addOnlineCommand(CLI::App& app, const AppOptions& options) {
   online->add_option("--linger", onlineOptions->linger, "How long to wait for the other player's race to end")
       ->capture_default_str();
   online->add_flag("--json", onlineOptions->json, "Print one JSON object");
-  online->callback([&options, onlineOptions] { run(options, *onlineOptions); });
+  online->callback([&options, onlineOptions] {
+    chooseWords(options);
+    run(options, *onlineOptions);
+  });
 }
 
 }  // namespace nm::app

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli_words.h"
 #include "commands.h"
 
 #ifdef NEARMISS_WINDOW
@@ -33,6 +34,13 @@ struct PlayOptions {
   std::string input;
   std::vector<std::string> screenshots;
 };
+
+// play's own --lang, else the global one.
+AppOptions withLanguage(const AppOptions& app, const PlayOptions& options) {
+  AppOptions chosen = app;
+  if (!options.lang.empty()) chosen.lang = options.lang;
+  return chosen;
+}
 
 [[noreturn]] void fail(const std::string& message) {
   std::cerr << "nearmiss play: " << message << "\n";
@@ -66,7 +74,7 @@ void writeShot(const std::optional<Texture>& shot, const std::string& file) {
   const std::vector<std::uint8_t> png = shot ? encodePng(*shot) : std::vector<std::uint8_t>{};
   std::ofstream out(file, std::ios::binary);
   if (png.empty() || !out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()))) {
-    fail("cannot write the screenshot " + file);
+    fail(sayText("cannot write the screenshot ", "写不了截图 ") + file);
   }
 }
 
@@ -90,12 +98,12 @@ void run(const AppOptions& app, const PlayOptions& options) {
   window::WindowOptions look{.fullscreen = options.fullscreen, .font = kFont, .knownTexts = contentTexts()};
   if (std::sscanf(options.size.c_str(), "%dx%d", &look.width, &look.height) != 2 || look.width < 64 ||
       look.height < 64 || look.width > 8192 || look.height > 8192) {
-    fail("--size wants WIDTHxHEIGHT, each 64..8192, not \"" + options.size + "\"");
+    fail(sayText("--size wants WIDTHxHEIGHT, each 64..8192, not \"", "--size 要 WIDTHxHEIGHT, 各 64..8192, 而不是 \"") + options.size + "\"");
   }
   std::vector<window::ScriptStep> script;
   if (!options.input.empty()) {
     std::ifstream in(options.input);
-    if (!in) fail("cannot read the input script " + options.input);
+    if (!in) fail(sayText("cannot read the input script ", "读不了输入脚本 ") + options.input);
     std::ostringstream text;
     text << in.rdbuf();
     window::ScriptParse parse = window::parseInputScript(text.str());
@@ -105,25 +113,23 @@ void run(const AppOptions& app, const PlayOptions& options) {
   std::vector<window::ScreenshotAt> shots;
   for (const std::string& asked : options.screenshots) {
     const auto shot = window::parseScreenshotAt(asked);
-    if (!shot) fail("--screenshot wants SECONDS:FILE, not \"" + asked + "\"");
+    if (!shot) fail(sayText("--screenshot wants SECONDS:FILE, not \"", "--screenshot 要 SECONDS:FILE, 而不是 \"") + asked + "\"");
     shots.push_back(*shot);
   }
   std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
   const bool scripted = options.frames >= 0 || !script.empty() || !shots.empty();
 
-  AppOptions withLanguage = app;
-  if (!options.lang.empty()) withLanguage.lang = options.lang;
-  GameSession session(withLanguage);
+  GameSession session(withLanguage(app, options));
   Engine& engine = session.engine();
   engine.addSystem<HumanSeat>(static_cast<float>(look.width), static_cast<float>(look.height));
   window::WindowSystem* window = nullptr;
   try {
     window = &engine.addSystem<window::WindowSystem>(look);
   } catch (const std::runtime_error& e) {
-    fail(std::string(e.what()) + "; `nearmiss autoplay` plays without a window");
+    fail(std::string(e.what()) + sayText("; `nearmiss autoplay` plays without a window", "; `nearmiss autoplay` 不用窗口也能玩"));
   }
   Player player(engine, !scripted);
-  if (!player.openMenu()) fail("the menu scene did not start");
+  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   if (!scripted) {
     engine.runRealtime([&] { return !window->closed(); });
     return;
@@ -150,13 +156,15 @@ void run(const AppOptions& app, const PlayOptions& options) {
       for (; nextShot < due; ++nextShot) writeShot(shot, shots[nextShot].file);
     }
   }
-  if (nextShot < shots.size()) fail("the session ended before the screenshot at " + std::to_string(shots[nextShot].at) + " s");
+  if (nextShot < shots.size()) fail(sayText("the session ended before the screenshot at ", "会话在这个时间的截图之前结束了: ") +
+                                    std::to_string(shots[nextShot].at) + " s");
 }
 
 #else
 
 void run(const AppOptions&, const PlayOptions&) {
-  fail("this build has no window (SDL2 was not found); `nearmiss autoplay` plays without one");
+  fail(sayText("this build has no window (SDL2 was not found); `nearmiss autoplay` plays without one",
+               "这个版本没有窗口 (没有找到 SDL2); `nearmiss autoplay` 不用窗口也能玩"));
 }
 
 #endif
@@ -174,7 +182,10 @@ void addPlayCommand(CLI::App& app, const AppOptions& options) {
   play->add_option("--frames", playOptions->frames, "Stop after this many frames of 1/60 s")->check(CLI::NonNegativeNumber);
   play->add_option("--input", playOptions->input, "A script of key and button presses by time (see input_script.h)");
   play->add_option("--screenshot", playOptions->screenshots, "SECONDS:FILE: a PNG of the frame at that time; repeatable");
-  play->callback([&options, playOptions] { run(options, *playOptions); });
+  play->callback([&options, playOptions] {
+    chooseWords(withLanguage(options, *playOptions));
+    run(options, *playOptions);
+  });
 }
 
 }  // namespace nm::app

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "cli_words.h"
 #include "foundation/prefs_keys.h"
 #include "menu/kb_main_menu_handler.h"
 #include "platform/core/game_object.h"
@@ -95,6 +96,11 @@ std::optional<AutopilotSkill> autopilotSkillFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string unknownSkill(std::string_view name) {
+  return sayText("unknown skill \"", "未知的水平 \"") + std::string(name) +
+         sayText("\"; use cautious, average or expert", "\"; 用 cautious, average 或 expert");
+}
+
 std::optional<RaceMode> raceModeFromName(std::string_view name) {
   if (name == "one-way") return RaceMode::OneWay;
   if (name == "two-way") return RaceMode::TwoWay;
@@ -176,7 +182,8 @@ bool Player::browseTo(int carIndex, std::string& error) {
   const KB_MainMenuHandler* menu = KB_MainMenuHandler::Instance();
   const int cars = menu ? static_cast<int>(menu->createdCars.size()) : 0;
   if (carIndex < 0 || carIndex >= cars) {
-    error = "there is no car " + std::to_string(carIndex) + " in the showroom (cars 0 to " + std::to_string(cars - 1) + ")";
+    error = sayText("there is no car ", "展厅里没有车 ") + std::to_string(carIndex) + sayText(" in the showroom (cars 0 to ", " (车 0 到 ") +
+            std::to_string(cars - 1) + ")";
     return false;
   }
   press(buttons::kShowroom);
@@ -198,7 +205,7 @@ bool Player::startRace(const RaceRun& run, std::string& error) {
   pressIfShown(buttons::kSelectCar);
   pressIfShown(buttons::kShowroomBack);
   if (!press(buttons::kPlay)) {
-    error = "the menu's play button cannot be pressed";
+    error = sayText("the menu's play button cannot be pressed", "菜单的开始按钮按不了");
     return false;
   }
   bool pressed = false;
@@ -209,15 +216,15 @@ bool Player::startRace(const RaceRun& run, std::string& error) {
     case RaceMode::TimeAttack:
       press(buttons::kTimeAttack);
       pressed = press(buttons::timeAttackDistance(run.distance));
-      if (!pressed) error = "the menu offers no time-attack race over " + std::to_string(run.distance) + " m";
+      if (!pressed) error = sayText("the menu offers no time-attack race over ", "菜单没有这个距离的计时赛: ") + std::to_string(run.distance) + " m";
       break;
   }
   if (!pressed) {
-    if (error.empty()) error = "the mode button cannot be pressed";
+    if (error.empty()) error = sayText("the mode button cannot be pressed", "模式按钮按不了");
     return false;
   }
   if (!stepUntil([] { return playerHandler() != nullptr; }, 30)) {
-    error = "the race scene did not start";
+    error = sayText("the race scene did not start", "比赛场景没有启动");
     return false;
   }
   return true;
@@ -227,7 +234,7 @@ bool Player::selectCareerMission(int mission, std::string& error) {
   pressIfShown(buttons::kSelectCar);
   pressIfShown(buttons::kShowroomBack);
   if (!press(buttons::kCareer)) {
-    error = "the menu's career button cannot be pressed";
+    error = sayText("the menu's career button cannot be pressed", "菜单的生涯按钮按不了");
     return false;
   }
   const std::string name = buttons::careerMission(mission);
@@ -235,13 +242,13 @@ bool Player::selectCareerMission(int mission, std::string& error) {
   auto* found = button ? button->getComponent<TQ_CarrierLevel>() : nullptr;
   const Handle<TQ_CarrierLevel> level = found ? Handle<TQ_CarrierLevel>(*found) : Handle<TQ_CarrierLevel>();
   if (!level) {
-    error = "the career has no mission " + std::to_string(mission);
+    error = sayText("the career has no mission ", "生涯没有任务 ") + std::to_string(mission);
     return false;
   }
   press(name);
   if (!level || !level->isActive) {
-    error = "mission " + std::to_string(mission) + " is locked; win mission " +
-            std::to_string(Prefs::getInt(keys::kCarrierLevel)) + " first";
+    error = sayText("mission ", "任务 ") + std::to_string(mission) + sayText(" is locked; win mission ", " 还没解锁; 先赢任务 ") +
+            std::to_string(Prefs::getInt(keys::kCarrierLevel)) + sayText(" first", "");
     return false;
   }
   return true;
@@ -249,7 +256,7 @@ bool Player::selectCareerMission(int mission, std::string& error) {
 
 bool Player::startCareerMission(std::string& error) {
   if (!press(buttons::kCareerStart) || !stepUntil([] { return playerHandler() != nullptr; }, 30)) {
-    error = "the mission's race did not start";
+    error = sayText("the mission's race did not start", "任务的比赛没有启动");
     return false;
   }
   return true;
@@ -259,7 +266,7 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
   RaceOutcome outcome;
   KB_PlayerHandler* handler = playerHandler();
   if (!handler) {
-    outcome.failure = "no player car in the race";
+    outcome.failure = sayText("no player car in the race", "比赛里没有玩家的车");
     return outcome;
   }
   GameObject& car = handler->gameObject();
@@ -310,12 +317,13 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
   }
   outcome.simulatedSeconds = engine_.time() - start;
   if (!watched || !watched->gameOver) {
-    outcome.failure = watched ? "the race did not end within " + std::to_string(static_cast<int>(run.maxSeconds)) + " s"
-                              : "the player car disappeared";
+    outcome.failure = watched ? sayText("the race did not end within ", "比赛没有在这个时间内结束: ") +
+                                    std::to_string(static_cast<int>(run.maxSeconds)) + " s"
+                              : sayText("the player car disappeared", "玩家的车不见了");
     return outcome;
   }
   if (!stepUntil([this] { return revealFinished(engine_); }, kMaxRevealSeconds)) {
-    outcome.failure = "the results screen was not revealed";
+    outcome.failure = sayText("the results screen was not revealed", "结果画面没有出现");
     return outcome;
   }
   outcome.finished = true;

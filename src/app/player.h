@@ -110,6 +110,8 @@ private:
 std::optional<RaceMode> raceModeFromName(std::string_view name);
 // "cautious", "average" or "expert".
 std::optional<AutopilotSkill> autopilotSkillFromName(std::string_view name);
+// What to tell a player who named a skill that autopilotSkillFromName does not know.
+std::string unknownSkill(std::string_view name);
 std::string_view raceModeName(RaceMode mode);
 
 }  // namespace nm::app

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "cli_values.h"
+#include "cli_words.h"
 #include "commands.h"
 #include "escaped_text.h"
 #include "foundation/prefs_keys.h"
@@ -136,7 +137,7 @@ void getCommand(const AppOptions& options, const PrefsArgs& args) {
       return;
     }
   }
-  failCommand("no stored setting " + escapedText(args.key, true));
+  failCommand(sayText("no stored setting ", "没有存储的设置 ") + escapedText(args.key, true));
 }
 
 void setCommand(const AppOptions& options, const PrefsArgs& args) {
@@ -164,15 +165,16 @@ void resetCommand(const AppOptions& options, const PrefsArgs& args) {
   OpenedStore store(options, OpenedStore::Use::Write);
   const std::size_t count = store->entries().size();
   if (!args.yes) {
-    std::cout << "Delete all " << count << " stored settings in " << store->path().string() << "? [y/N] "
+    std::cout << say("Delete all ", "删除全部 ") << count << say(" stored settings in ", " 条存储的设置, 位于 ")
+              << store->path().string() << "? [y/N] "
               << std::flush;
     std::string answer;
     std::getline(std::cin, answer);
-    if (answer != "y" && answer != "Y" && answer != "yes") failCommand("reset cancelled; nothing changed");
+    if (answer != "y" && answer != "Y" && answer != "yes") failCommand(sayText("reset cancelled; nothing changed", "已取消重置; 没有任何改变"));
   }
   store->deleteAll();
   store.commit();
-  std::cout << "Deleted " << count << " stored settings.\n";
+  std::cout << say("Deleted ", "已删除 ") << count << say(" stored settings.\n", " 条存储的设置。\n");
 }
 
 }  // namespace
@@ -183,12 +185,16 @@ void addPrefsCommand(CLI::App& app, const AppOptions& options) {
   prefs->require_subcommand(1);
 
   prefs->add_subcommand("list", "Print every key with its kind and value")->callback([&options] {
+    chooseWords(options);
     listCommand(options);
   });
 
   CLI::App* get = prefs->add_subcommand("get", "Print one key with its kind and value");
   get->add_option("KEY", args->key, "The key")->required();
-  get->callback([&options, args] { getCommand(options, *args); });
+  get->callback([&options, args] {
+    chooseWords(options);
+    getCommand(options, *args);
+  });
 
   CLI::App* set = prefs->add_subcommand("set", "Write one key");
   set->add_option("KEY", args->key, "The key")->required();
@@ -201,11 +207,17 @@ void addPrefsCommand(CLI::App& app, const AppOptions& options) {
                          ->check(cli::boolean());
   args->colorOption = value->add_option("--color", args->colorText, "Colour r,g,b,a, stored as Base64 text");
   value->require_option(1);
-  set->callback([&options, args] { setCommand(options, *args); });
+  set->callback([&options, args] {
+    chooseWords(options);
+    setCommand(options, *args);
+  });
 
   CLI::App* reset = prefs->add_subcommand("reset", "Delete every stored setting");
   reset->add_flag("--yes,-y", args->yes, "Do not ask for confirmation");
-  reset->callback([&options, args] { resetCommand(options, *args); });
+  reset->callback([&options, args] {
+    chooseWords(options);
+    resetCommand(options, *args);
+  });
 }
 
 }  // namespace nm::app

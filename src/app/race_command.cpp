@@ -10,6 +10,7 @@
 
 #include "ad_play.h"
 #include "ads/placements.h"
+#include "cli_words.h"
 #include "commands.h"
 #include "foundation/prefs_keys.h"
 #include "game_session.h"
@@ -50,16 +51,18 @@ struct Double {
 
 void printText(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode,
                const Double& doubled) {
-  std::cout << "Race: " << mode << " in " << before.carName << " (car " << before.carIndex << "), "
-            << outcome.simulatedSeconds << " s of race time\n";
+  std::cout << say("Race: ", "比赛: ") << mode << say(" in ", " 车辆 ") << before.carName << say(" (car ", " (车 ")
+            << before.carIndex << "), " << outcome.simulatedSeconds << say(" s of race time\n", " 秒比赛时间\n");
   std::cout << outcome.screen.caption << "\n";
-  for (const auto& [label, text] : outcome.screen.totals) std::cout << "  " << label << ": " << text << "\n";
-  std::cout << "  experience: " << outcome.screen.expCaption << "  level " << outcome.screen.expLevel << "\n";
+  for (const auto& [label, text] : outcome.screen.totals) std::cout << "  " << sayLabel(label) << ": " << text << "\n";
+  std::cout << say("  experience: ", "  经验: ") << outcome.screen.expCaption << say("  level ", "  等级 ")
+            << outcome.screen.expLevel << "\n";
   if (doubled.asked && doubled.answer == RewardAnswer::Granted) {
-    std::cout << "Doubled: coins +" << outcome.money << ", tokens +" << outcome.tokens << "\n";
+    std::cout << say("Doubled: coins +", "双倍: 金币 +") << outcome.money << say(", tokens +", ", 代币 +")
+              << outcome.tokens << "\n";
   }
-  std::cout << "Balances: coins " << before.coins << " -> " << after.coins << ", tokens " << before.tokens << " -> "
-            << after.tokens << "\n";
+  std::cout << say("Balances: coins ", "余额: 金币 ") << before.coins << " -> " << after.coins << say(", tokens ", ", 代币 ")
+            << before.tokens << " -> " << after.tokens << "\n";
 }
 
 void printJson(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode,
@@ -88,13 +91,13 @@ void printJson(const Showroom& before, const Showroom& after, const RaceOutcome&
 
 std::shared_ptr<const InputScript> humanInputOf(const RaceOptions& options) {
   if (options.driver == "autopilot") {
-    if (!options.input.empty()) fail("--input is for --driver human", 2);
+    if (!options.input.empty()) fail(sayText("--input is for --driver human", "--input 只用于 --driver human"), 2);
     return nullptr;
   }
-  if (options.driver != "human") fail("unknown driver \"" + options.driver + "\"; use autopilot or human", 2);
-  if (options.input.empty()) fail("--driver human needs --input FILE", 2);
+  if (options.driver != "human") fail(sayText("unknown driver \"", "未知的驾驶者 \"") + options.driver + sayText("\"; use autopilot or human", "\"; 用 autopilot 或 human"), 2);
+  if (options.input.empty()) fail(sayText("--driver human needs --input FILE", "--driver human 需要 --input FILE"), 2);
   std::ifstream file(options.input);
-  if (!file) fail("cannot read the input script " + options.input, 2);
+  if (!file) fail(sayText("cannot read the input script ", "读不了输入脚本 ") + options.input, 2);
   std::ostringstream text;
   text << file.rdbuf();
   std::string error;
@@ -105,10 +108,12 @@ std::shared_ptr<const InputScript> humanInputOf(const RaceOptions& options) {
 
 void run(const AppOptions& app, const RaceOptions& options) {
   const auto mode = raceModeFromName(options.mode);
-  if (!mode) fail("unknown mode \"" + options.mode + "\"; use one-way, two-way, time-attack or bomb", 2);
+  if (!mode) fail(sayText("unknown mode \"", "未知的模式 \"") + options.mode +
+                          sayText("\"; use one-way, two-way, time-attack or bomb", "\"; 用 one-way, two-way, time-attack 或 bomb"),
+                      2);
   const auto skill = autopilotSkillFromName(options.skill);
-  if (!skill) fail("unknown skill \"" + options.skill + "\"; use cautious, average or expert", 2);
-  if (options.distance < 0) fail("the distance must be positive", 2);
+  if (!skill) fail(unknownSkill(options.skill), 2);
+  if (options.distance < 0) fail(sayText("the distance must be positive", "距离必须是正数"), 2);
   RaceRun race{.mode = *mode,
                .distance = options.distance > 0 ? options.distance
                                                 : (*mode == RaceMode::TimeAttack ? kDefaultTimeAttackMetres
@@ -118,22 +123,24 @@ void run(const AppOptions& app, const RaceOptions& options) {
 
   GameSession session(app);
   Player player(session.engine(), options.realtime);
-  if (!player.openMenu()) fail("the menu scene did not start");
+  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   std::string error;
   if (options.car >= 0) {
     if (!player.browseTo(options.car, error)) fail(error);
   }
   const Showroom before = player.showroom();
   if (!before.owned) {
-    fail("car " + std::to_string(before.carIndex) + " (" + before.carName +
-         ") is not owned; buy it in the showroom first (nearmiss autoplay buys one)");
+    fail(sayText("car ", "车 ") + std::to_string(before.carIndex) + " (" + before.carName +
+         sayText(") is not owned; buy it in the showroom first (nearmiss autoplay buys one)",
+                 ") 未拥有; 请先在展厅购买 (nearmiss autoplay 会买一辆)"));
   }
   const AdBridge& bridge = AdBridgeSystem::of(session.engine());
   const std::size_t placementsFrom = bridge.events().size();
   if (!player.startRace(race, error)) fail(error, race.mode == RaceMode::TimeAttack ? 2 : 1);
   // Never race another car under this one's name.
   if (Prefs::getInt(keys::kSelectedPlayerCarIndex) != before.carIndex) {
-    fail("the showroom did not select car " + std::to_string(before.carIndex) + " (" + before.carName + ")");
+    fail(sayText("the showroom did not select car ", "展厅没有选中车 ") + std::to_string(before.carIndex) + " (" +
+         before.carName + ")");
   }
 
   const bool progress = !options.json && isatty(STDOUT_FILENO);
@@ -155,7 +162,7 @@ void run(const AppOptions& app, const RaceOptions& options) {
     printText(before, after, outcome, raceModeName(race.mode), doubled);
   }
   if (doubled.asked && doubled.answer != RewardAnswer::Granted) {
-    fail("the race was not doubled: " + describeFailure(doubled.answer, placements::kWatchVideoX2));
+    fail(sayText("the race was not doubled: ", "比赛没有翻倍: ") + describeFailure(doubled.answer, placements::kWatchVideoX2));
   }
 }
 
@@ -175,7 +182,10 @@ void addRaceCommand(CLI::App& app, const AppOptions& options) {
   race->add_flag("--realtime", raceOptions->realtime, "Run at real pace instead of as fast as possible");
   race->add_flag("--json", raceOptions->json, "Print one JSON object and no progress");
   race->add_flag("--double", raceOptions->doubled, "Press the results screen's x2 to double the race's coins and tokens");
-  race->callback([&options, raceOptions] { run(options, *raceOptions); });
+  race->callback([&options, raceOptions] {
+    chooseWords(options);
+    run(options, *raceOptions);
+  });
 }
 
 }  // namespace nm::app

@@ -8,6 +8,7 @@
 
 #include "ad_play.h"
 #include "ads/placements.h"
+#include "cli_words.h"
 #include "commands.h"
 #include "foundation/prefs_keys.h"
 #include "game_session.h"
@@ -34,14 +35,18 @@ struct Offer {
   std::string_view button;
   std::string_view placement;
   std::string_view unavailable;
+  std::string_view unavailableChinese;
 };
 
 constexpr Offer kOffers[] = {
-    {"coins", buttons::kGetCoins, buttons::kWatchVideoCoin, placements::kWatchVideoCoin, "the coin video is not on show"},
-    {"token", buttons::kGetCoins, buttons::kWatchVideoToken, placements::kWatchVideoToken, "the token video is not on show"},
-    {"ad-free", buttons::kAdFree, buttons::kBuyAdFree, placements::kBuyAdFree, "ad-free play is already unlocked"},
+    {"coins", buttons::kGetCoins, buttons::kWatchVideoCoin, placements::kWatchVideoCoin, "the coin video is not on show",
+     "金币视频没有显示"},
+    {"token", buttons::kGetCoins, buttons::kWatchVideoToken, placements::kWatchVideoToken, "the token video is not on show",
+     "代币视频没有显示"},
+    {"ad-free", buttons::kAdFree, buttons::kBuyAdFree, placements::kBuyAdFree, "ad-free play is already unlocked",
+     "免广告已经解锁"},
     {"car-pack", buttons::kCarPack, buttons::kBuyCarPack, KB_MainMenuHandler::kBuyAllCarsPlacement,
-     "the car pack is already bought"},
+     "the car pack is already bought", "车包已经买过了"},
 };
 
 struct State {
@@ -56,14 +61,16 @@ struct State {
   throw CLI::RuntimeError(code);
 }
 
-std::string granted(const State& before, const State& after) {
+// The JSON is read by scripts, so it keeps the English words whatever the language.
+std::string granted(const State& before, const State& after, bool english) {
+  const auto word = [english](std::string_view en, std::string_view zh) { return std::string(english ? en : zh); };
   std::string text;
   const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-  if (after.coins != before.coins) add(std::to_string(after.coins - before.coins) + " coins");
-  if (after.tokens != before.tokens) add(std::to_string(after.tokens - before.tokens) + " tokens");
-  if (after.adFree && !before.adFree) add("ad-free play (placement ads are skipped from now on)");
-  if (after.carPack && !before.carPack) add("every car of the showroom");
-  return text.empty() ? "nothing" : text;
+  if (after.coins != before.coins) add(std::to_string(after.coins - before.coins) + word(" coins", " 金币"));
+  if (after.tokens != before.tokens) add(std::to_string(after.tokens - before.tokens) + word(" tokens", " 代币"));
+  if (after.adFree && !before.adFree) add(word("ad-free play (placement ads are skipped from now on)", "免广告 (从现在起跳过插页广告)"));
+  if (after.carPack && !before.carPack) add(word("every car of the showroom", "展厅的每一辆车"));
+  return text.empty() ? word("nothing", "无") : text;
 }
 
 void run(const AppOptions& app, const RewardsOptions& options) {
@@ -71,15 +78,17 @@ void run(const AppOptions& app, const RewardsOptions& options) {
   for (const Offer& o : kOffers) {
     if (o.name == options.reward) offer = &o;
   }
-  if (!offer) fail("unknown reward \"" + options.reward + "\"; use coins, token, ad-free or car-pack", 2);
+  if (!offer) fail(sayText("unknown reward \"", "未知的奖励 \"") + options.reward +
+                         sayText("\"; use coins, token, ad-free or car-pack", "\"; 用 coins, token, ad-free 或 car-pack"),
+                     2);
 
   GameSession session(app);
   Player player(session.engine(), false);
-  if (!player.openMenu()) fail("the menu scene did not start");
+  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   const AdBridge& bridge = AdBridgeSystem::of(session.engine());
   const std::size_t from = bridge.events().size();
   const State before;
-  if (!player.pressIfShown(offer->opens)) fail(std::string(offer->unavailable));
+  if (!player.pressIfShown(offer->opens)) fail(sayText(offer->unavailable, offer->unavailableChinese));
   const RewardAnswer answer = pressRewarded(player, bridge, offer->button, offer->placement);
   if (answer != RewardAnswer::Granted) fail(describeFailure(answer, offer->placement));
   const State after;
@@ -87,7 +96,7 @@ void run(const AppOptions& app, const RewardsOptions& options) {
   if (options.json) {
     std::cout << nlohmann::json{{"reward", options.reward},
                                 {"placement", offer->placement},
-                                {"granted", granted(before, after)},
+                                {"granted", granted(before, after, true)},
                                 {"before", {{"coins", before.coins}, {"tokens", before.tokens}}},
                                 {"after", {{"coins", after.coins}, {"tokens", after.tokens}}},
                                 {"adFree", after.adFree},
@@ -97,9 +106,10 @@ void run(const AppOptions& app, const RewardsOptions& options) {
               << "\n";
     return;
   }
-  std::cout << "Rewarded \"" << offer->placement << "\": granted " << granted(before, after) << "\n"
-            << "Balances: coins " << before.coins << " -> " << after.coins << ", tokens " << before.tokens << " -> "
-            << after.tokens << "\n";
+  std::cout << say("Rewarded \"", "奖励 \"") << offer->placement << say("\": granted ", "\": 获得 ")
+            << granted(before, after, speaksEnglish()) << "\n"
+            << say("Balances: coins ", "余额: 金币 ") << before.coins << " -> " << after.coins << say(", tokens ", ", 代币 ")
+            << before.tokens << " -> " << after.tokens << "\n";
 }
 
 }  // namespace
@@ -110,7 +120,10 @@ void addRewardsCommand(CLI::App& app, const AppOptions& options) {
   rewards->fallthrough();
   rewards->add_option("reward", rewardsOptions->reward, "coins, token, ad-free or car-pack")->required();
   rewards->add_flag("--json", rewardsOptions->json, "Print one JSON object");
-  rewards->callback([&options, rewardsOptions] { run(options, *rewardsOptions); });
+  rewards->callback([&options, rewardsOptions] {
+    chooseWords(options);
+    run(options, *rewardsOptions);
+  });
 }
 
 }  // namespace nm::app

@@ -21,7 +21,7 @@ void run(const AppOptions& app, const ShowroomOptions& options) {
   GameSession session(app);
   Player player(session.engine(), false);
   if (!player.openMenu()) {
-    std::cerr << "nearmiss showroom: the menu scene did not start\n";
+    std::cerr << "nearmiss showroom: " << say("the menu scene did not start", "菜单场景没有启动") << "\n";
     throw CLI::RuntimeError(1);
   }
   std::string error;
@@ -51,7 +51,10 @@ void addShowroomCommand(CLI::App& app, const AppOptions& options) {
   showroom->fallthrough();
   showroom->add_option("--car", showroomOptions->car, "Browse to this showroom index first");
   showroom->add_flag("--json", showroomOptions->json, "Print one JSON object");
-  showroom->callback([&options, showroomOptions] { run(options, *showroomOptions); });
+  showroom->callback([&options, showroomOptions] {
+    chooseWords(options);
+    run(options, *showroomOptions);
+  });
 }
 
 }  // namespace nm::app

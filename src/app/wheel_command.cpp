@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "cli_words.h"
 #include "commands.h"
 #include "game_session.h"
 #include "garage_driver.h"
@@ -42,11 +43,12 @@ void print(const WheelOptions& options, const Showroom& before, const PressOutco
     return;
   }
   if (spin && spin->result >= 0) {
-    std::cout << "Result " << spin->result << " (" << spin->prize << "): " << spin->text << "\n";
+    std::cout << say("Result ", "结果 ") << spin->result << " (" << spin->prize << "): " << spin->text << "\n";
   } else {
     std::cout << press.message << "\n";
   }
-  std::cout << "Balances: coins " << before.coins << " -> " << press.after.coins << ", tokens " << before.tokens
+  std::cout << say("Balances: coins ", "余额: 金币 ") << before.coins << " -> " << press.after.coins
+            << say(", tokens ", ", 代币 ") << before.tokens
             << " -> " << press.after.tokens << "\n";
 }
 
@@ -54,11 +56,11 @@ void run(const AppOptions& app, const WheelOptions& options) {
   GameSession session(app);
   Player player(session.engine(), false);
   GarageDriver garage(player, session.engine());
-  if (!player.openMenu()) fail("the menu scene did not start");
+  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   std::string error;
   // The paint, sticker and wheel prizes dress the car on show.
   if (options.car >= 0 && !player.browseTo(options.car, error)) fail(error);
-  if (!garage.openWheel()) fail("the lucky wheel cannot be opened");
+  if (!garage.openWheel()) fail(sayText("the lucky wheel cannot be opened", "幸运转盘打不开"));
   const Showroom before = player.showroom();
   SpinOutcome spin;
   PressOutcome press;
@@ -84,7 +86,10 @@ void addWheelCommand(CLI::App& app, const AppOptions& options) {
   wheel->add_option("action", wheelOptions->action, "spin or buy-token")->required()->check(CLI::IsMember({"spin", "buy-token"}));
   wheel->add_option("--car", wheelOptions->car, "Browse to this showroom index first: the prizes dress the car on show");
   wheel->add_flag("--json", wheelOptions->json, "Print one JSON object");
-  wheel->callback([&options, wheelOptions] { run(options, *wheelOptions); });
+  wheel->callback([&options, wheelOptions] {
+    chooseWords(options);
+    run(options, *wheelOptions);
+  });
 }
 
 }  // namespace nm::app

@@ -69,7 +69,8 @@ TEST_F(CarFiguresTest, SprintFollowsThePriceWithinEachCurrency) {
 }
 
 TEST(CarsCommand, PrintsOneCarAsJsonAndRefusesAnUnknownOne) {
-  const auto outcome = test::runCommand(app::addCarsCommand, app::AppOptions{}, {"cars", "--car", "0", "--json"});
+  const app::AppOptions english{.seed = {}, .dataDir = {}, .lang = "en"};
+  const auto outcome = test::runCommand(app::addCarsCommand, english, {"cars", "--car", "0", "--json"});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   const auto all = nlohmann::json::parse(outcome.out);
   ASSERT_EQ(all.size(), 2u);
@@ -78,7 +79,7 @@ TEST(CarsCommand, PrintsOneCarAsJsonAndRefusesAnUnknownOne) {
   EXPECT_TRUE(all[0].at("zeroTo200").is_null()) << "a 200 km/h car never reaches 200";
   EXPECT_TRUE(all[1].at("upgraded").get<bool>());
 
-  const auto unknown = test::runCommand(app::addCarsCommand, app::AppOptions{}, {"cars", "--car", "99"});
+  const auto unknown = test::runCommand(app::addCarsCommand, english, {"cars", "--car", "99"});
   EXPECT_EQ(unknown.exitCode, 1);
   EXPECT_NE(unknown.err.find("no car 99"), std::string::npos) << unknown.err;
 }

@@ -55,7 +55,7 @@ TEST_F(CareerCommandTest, ALockedOrUnknownMissionExitsOneAndChangesNothing) {
     EXPECT_EQ(refused.exitCode, 1) << mission;
     EXPECT_FALSE(refused.err.empty()) << mission;
   }
-  EXPECT_NE(run({"career", "play", "5"}).err.find("mission 5 is locked"), std::string::npos);
+  EXPECT_NE(run({"career", "play", "5"}, "en").err.find("mission 5 is locked"), std::string::npos);
   EXPECT_EQ(stored("CarrierLevel"), 1);
   EXPECT_EQ(stored("CarrierLastLevel"), lastLevel);
   EXPECT_EQ(stored("Currency"), coins);

@@ -31,7 +31,7 @@ protected:
 private:
   test::CommandOutcome run(const test::AddCommand& add, const char* name, std::vector<std::string> args) {
     args.insert(args.begin(), name);
-    return test::runCommand(add, app::AppOptions{.seed = 3, .dataDir = dir_.path().string()}, std::move(args));
+    return test::runCommand(add, app::AppOptions{.seed = 3, .dataDir = dir_.path().string(), .lang = "en"}, std::move(args));
   }
 };
 
@@ -130,7 +130,7 @@ namespace {
 
 TEST(AutoplayGarageVisit, ANewPlayerSpinsTheWheelUpgradesAndPaintsWithConfirmation) {
   testing::TempDir dir;
-  const auto outcome = test::runCommand(app::addAutoplayCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string()},
+  const auto outcome = test::runCommand(app::addAutoplayCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string(), .lang = "en"},
                                         {"autoplay", "--json"});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   std::map<std::string, int> done;

@@ -62,7 +62,7 @@ TEST(RaceCommand, AHumanInputScriptDrivesTheRace) {
   const auto script = dir.path() / "drive.txt";
   // Touch buttons: the throttle is automatic; a tap on the right changes lane.
   std::ofstream(script) << "0 ControllerType 1\n6 touch0 1200,600\n6.4 touch0 up\n";
-  const auto outcome = test::runCommand(app::addRaceCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string()},
+  const auto outcome = test::runCommand(app::addRaceCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string(), .lang = "en"},
                                         {"race", "--mode", "one-way", "--driver", "human", "--input", script.string(),
                                          "--json"});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -70,7 +70,7 @@ TEST(RaceCommand, AHumanInputScriptDrivesTheRace) {
   EXPECT_TRUE(result.at("finished").get<bool>());
   EXPECT_GT(result.at("km").get<float>(), 0.05f) << "the automatic throttle drove it";
 
-  const auto missing = test::runCommand(app::addRaceCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string()},
+  const auto missing = test::runCommand(app::addRaceCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string(), .lang = "en"},
                                         {"race", "--mode", "one-way", "--driver", "human"});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.err.find("needs --input"), std::string::npos);

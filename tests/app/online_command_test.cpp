@@ -31,7 +31,7 @@ struct Outcome {
 
 Outcome run(const std::string& args) {
   Outcome outcome;
-  const std::string command = std::string(NEARMISS_EXECUTABLE) + " " + args + " 2>&1";
+  const std::string command = std::string(NEARMISS_EXECUTABLE) + " --lang en " + args + " 2>&1";
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[512];
     while (fgets(buffer, sizeof buffer, pipe)) outcome.out += buffer;

@@ -20,7 +20,7 @@ using Outcome = test::CommandOutcome;
 class PrefsCommandTest : public ::testing::Test {
 protected:
   Outcome run(std::vector<std::string> args, const std::string& input = "") {
-    return test::runCommand(app::addPrefsCommand, app::AppOptions{.seed = {}, .dataDir = dir_.path().string()},
+    return test::runCommand(app::addPrefsCommand, app::AppOptions{.seed = {}, .dataDir = dir_.path().string(), .lang = "en"},
                             std::move(args), input);
   }
 

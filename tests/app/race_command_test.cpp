@@ -15,7 +15,7 @@ int number(const nlohmann::json& totals, const char* label) { return std::stoi(t
 class RaceCommandTest : public ::testing::Test {
 protected:
   test::CommandOutcome run(std::vector<std::string> args) {
-    return test::runCommand(app::addRaceCommand, app::AppOptions{.seed = 7, .dataDir = dir_.path().string()},
+    return test::runCommand(app::addRaceCommand, app::AppOptions{.seed = 7, .dataDir = dir_.path().string(), .lang = "en"},
                             std::move(args));
   }
   testing::TempDir dir_;
@@ -57,7 +57,7 @@ TEST_F(RaceCommandTest, BadArgumentsAreRefusedClearly) {
 }
 
 TEST_F(RaceCommandTest, OnlyACarTheShowroomWouldRaceIsRacedAndUnderItsOwnName) {
-  const app::AppOptions options{.seed = 7, .dataDir = dir_.path().string()};
+  const app::AppOptions options{.seed = 7, .dataDir = dir_.path().string(), .lang = "en"};
   ASSERT_EQ(test::runCommand(app::addShowroomCommand, options, {"showroom"}).exitCode, 0);
   // A stored "Owned" other than 1 is not owned to the showroom.
   ASSERT_EQ(test::runCommand(app::addPrefsCommand, options, {"prefs", "set", "BTW N5(Clone)Owned", "--int", "2"}).exitCode, 0);
@@ -75,7 +75,7 @@ TEST_F(RaceCommandTest, OnlyACarTheShowroomWouldRaceIsRacedAndUnderItsOwnName) {
 
 TEST(ShowroomCommand, PrintsTheCarOnShowItsPriceAndTheBalances) {
   testing::TempDir dir;
-  const app::AppOptions options{.seed = 1, .dataDir = dir.path().string()};
+  const app::AppOptions options{.seed = 1, .dataDir = dir.path().string(), .lang = "en"};
   const auto first = test::runCommand(app::addShowroomCommand, options, {"showroom", "--json"});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const auto shown = nlohmann::json::parse(first.out);
@@ -90,7 +90,7 @@ TEST(ShowroomCommand, PrintsTheCarOnShowItsPriceAndTheBalances) {
 
 TEST(AutoplayCommand, ANewPlayerBuysACarAndRacesEveryMode) {
   testing::TempDir dir;
-  const auto outcome = test::runCommand(app::addAutoplayCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string()},
+  const auto outcome = test::runCommand(app::addAutoplayCommand, app::AppOptions{.seed = 3, .dataDir = dir.path().string(), .lang = "en"},
                                         {"autoplay", "--json"});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   const auto steps = nlohmann::json::parse(outcome.out);

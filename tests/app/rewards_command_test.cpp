@@ -14,7 +14,7 @@ namespace {
 class RewardsCommandTest : public ::testing::Test {
 protected:
   test::CommandOutcome run(std::vector<std::string> args, std::string ads = "succeed") {
-    const app::AppOptions options{.seed = 5, .dataDir = dir_.path().string(), .ads = std::move(ads)};
+    const app::AppOptions options{.seed = 5, .dataDir = dir_.path().string(), .ads = std::move(ads), .lang = "en"};
     return test::runCommand(app::addRewardsCommand, options, std::move(args));
   }
   testing::TempDir dir_;
@@ -81,7 +81,7 @@ TEST_F(RewardsCommandTest, ANativeSideThatDeclinesOrHoldsGrantsNothingAndFails) 
 
 TEST(RaceDouble, TheDoubleAddsTheRacesCoinsAndTokensOnceMoreAndTheJsonListsThePlacements) {
   testing::TempDir dir;
-  const app::AppOptions options{.seed = 7, .dataDir = dir.path().string()};
+  const app::AppOptions options{.seed = 7, .dataDir = dir.path().string(), .lang = "en"};
   const auto outcome = test::runCommand(app::addRaceCommand, options,
                                         {"race", "--mode", "one-way", "--distance", "1000", "--double", "--json"});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -99,7 +99,7 @@ TEST(RaceDouble, TheDoubleAddsTheRacesCoinsAndTokensOnceMoreAndTheJsonListsThePl
   ])");
   EXPECT_EQ(result.at("placements"), expected);
 
-  const app::AppOptions declining{.seed = 7, .dataDir = dir.path().string(), .ads = "fail"};
+  const app::AppOptions declining{.seed = 7, .dataDir = dir.path().string(), .ads = "fail", .lang = "en"};
   const auto declined = test::runCommand(app::addRaceCommand, declining,
                                          {"race", "--mode", "one-way", "--distance", "500", "--double"});
   EXPECT_EQ(declined.exitCode, 1);

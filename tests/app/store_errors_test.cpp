@@ -108,7 +108,7 @@ TEST(StoreErrors, AFullDiskMidSessionIsLoggedOnceTheResultIsPrintedAndTheStatusI
   const std::string data = dir.path().string();
   ASSERT_EQ(runExecutable({"--data-dir", data, "showroom"}).status, 0);
   // Room for the store's shared-memory index and a few commits, not for a whole session's.
-  const auto run = runExecutable({"--data-dir", data, "--seed", "1", "autoplay"}, 32 * 1024);
+  const auto run = runExecutable({"--data-dir", data, "--lang", "en", "--seed", "1", "autoplay"}, 32 * 1024);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.out.find("[end] final balances: coins "), std::string::npos) << run.out;
   const auto lines = linesOf(run.err);

@@ -27,7 +27,7 @@ TEST(RaceCommand, StoredTuningOfHugeOrNotANumberLeavesDistanceAndPayoutFinite) {
       store->commit();
     }
     LogCapture log;
-    const auto outcome = test::runCommand(app::addRaceCommand, app::AppOptions{.seed = 5, .dataDir = dir.path().string()},
+    const auto outcome = test::runCommand(app::addRaceCommand, app::AppOptions{.seed = 5, .dataDir = dir.path().string(), .lang = "en"},
                                           {"race", "--mode", "one-way", "--distance", "500", "--json"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     const auto result = nlohmann::json::parse(outcome.out);

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/cli_words.h"
 #include "app/commands.h"
 #include "sim_charts.h"
 #include "sim_player.h"
@@ -199,6 +200,7 @@ void addSimCommand(CLI::App& app, const AppOptions& options) {
   merge->add_option("--out", o->out, "Folder of the report");
   merge->callback([o] { runMerge(*o); });
   simCommand->callback([&options, o, merge] {
+    chooseEnglishWords();
     if (!merge->parsed()) runSim(options, *o);
   });
 
@@ -212,7 +214,10 @@ void addSimCommand(CLI::App& app, const AppOptions& options) {
   worker->add_option("--policy", w->policy)->required();
   worker->add_option("--data", w->data)->required();
   worker->add_option("--result", w->result)->required();
-  worker->callback([w] { runHiddenWorker(*w); });
+  worker->callback([w] {
+    chooseEnglishWords();
+    runHiddenWorker(*w);
+  });
 }
 
 }  // namespace nm::app

@@ -243,7 +243,8 @@ TEST(PlayCommand, WritesTheScreenshotsItIsAskedFor) {
   EXPECT_EQ(png.value().width, 320);
   EXPECT_EQ(png.value().height, 180);
 
-  const auto late = test::runCommand(app::addPlayCommand, app::AppOptions{.seed = 3, .dataDir = (folder / "data").string()},
+  const auto late = test::runCommand(app::addPlayCommand,
+                                     app::AppOptions{.seed = 3, .dataDir = (folder / "data").string(), .lang = "en"},
                                      {"play", "--frames", "2", "--screenshot", "5:" + (folder / "b.png").string()});
   EXPECT_EQ(late.exitCode, 1);
   EXPECT_NE(late.err.find("ended before the screenshot"), std::string::npos) << late.err;
