@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     std::cout.flush();
     status = app.exit(error);
+    // CLI11's own codes for a malformed command line become the usual usage status; a command's own
+    // failure keeps the status it chose.
+    if (status >= static_cast<int>(CLI::ExitCodes::IncorrectConstruction)) status = 2;
   } catch (const std::exception& error) {
     // Whatever a command let escape is still one clear line and status 1, after what it printed.
     std::cout.flush();

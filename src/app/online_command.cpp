@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
 #include "foundation/network_keys.h"
@@ -422,14 +423,16 @@ void addOnlineCommand(CLI::App& app, const AppOptions& options) {
   online->fallthrough();
   online->add_option("--server", onlineOptions->server, "host[:port] of the room service (default: stored, else local)");
   online->add_option("--name", onlineOptions->name, "User name to sign in with, stored in the profile");
-  online->add_option("--car", onlineOptions->car, "Showroom index of an owned car to race");
+  online->add_option("--car", onlineOptions->car, "Showroom index of an owned car to race")->check(cli::integerIn(0, std::numeric_limits<int>::max()));
   online->add_option("--distance", onlineOptions->distance, "Metres to drive before ending the race")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(cli::integerIn(1, std::numeric_limits<int>::max()));
   online->add_option("--seconds", onlineOptions->seconds, "How long to wait in the lobby for a match")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(cli::finiteIn(0, 86400));
   online->add_option("--linger", onlineOptions->linger, "How long to wait for the other player's race to end")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(cli::finiteIn(0, 86400));
   online->add_flag("--json", onlineOptions->json, "Print one JSON object");
   online->callback([&options, onlineOptions] {
     chooseWords(options);

@@ -10,6 +10,7 @@
 
 #include "ad_play.h"
 #include "ads/placements.h"
+#include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
 #include "foundation/prefs_keys.h"
@@ -113,7 +114,6 @@ void run(const AppOptions& app, const RaceOptions& options) {
                       2);
   const auto skill = autopilotSkillFromName(options.skill);
   if (!skill) fail(unknownSkill(options.skill), 2);
-  if (options.distance < 0) fail(sayText("the distance must be positive", "距离必须是正数"), 2);
   RaceRun race{.mode = *mode,
                .distance = options.distance > 0 ? options.distance
                                                 : (*mode == RaceMode::TimeAttack ? kDefaultTimeAttackMetres
@@ -174,8 +174,10 @@ void addRaceCommand(CLI::App& app, const AppOptions& options) {
   race->fallthrough();  // --seed and --data-dir may follow the subcommand
   race->add_option("--mode", raceOptions->mode, "one-way, two-way, time-attack or bomb")->required();
   race->add_option("--distance", raceOptions->distance,
-                   "Metres: the time-attack distance, else how far to drive before ending the race");
-  race->add_option("--car", raceOptions->car, "Showroom index of the car (the showroom must race it: owned or free)");
+                   "Metres: the time-attack distance, else how far to drive before ending the race")
+      ->check(cli::integerIn(1, std::numeric_limits<int>::max()));
+  race->add_option("--car", raceOptions->car, "Showroom index of the car (the showroom must race it: owned or free)")
+      ->check(cli::integerIn(0, std::numeric_limits<int>::max()));
   race->add_option("--skill", raceOptions->skill, "The autopilot's skill: cautious, average or expert");
   race->add_option("--driver", raceOptions->driver, "autopilot, or human: a recorded input script drives the car");
   race->add_option("--input", raceOptions->input, "The human driver's input script: lines of <seconds> <control> <value>");

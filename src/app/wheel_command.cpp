@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
 #include "game_session.h"
@@ -84,7 +85,8 @@ void addWheelCommand(CLI::App& app, const AppOptions& options) {
   CLI::App* wheel = app.add_subcommand("wheel", "Spin the lucky wheel or buy a token");
   wheel->fallthrough();
   wheel->add_option("action", wheelOptions->action, "spin or buy-token")->required()->check(CLI::IsMember({"spin", "buy-token"}));
-  wheel->add_option("--car", wheelOptions->car, "Browse to this showroom index first: the prizes dress the car on show");
+  wheel->add_option("--car", wheelOptions->car, "Browse to this showroom index first: the prizes dress the car on show")
+      ->check(cli::integerIn(0, std::numeric_limits<int>::max()));
   wheel->add_flag("--json", wheelOptions->json, "Print one JSON object");
   wheel->callback([&options, wheelOptions] {
     chooseWords(options);

@@ -39,11 +39,19 @@ TEST(CliValues, MalformedValuesAreRefusedInTheirOwnTerms) {
       {{"server", "--max-rooms", "0"}, "--max-rooms: expected a decimal integer from 1 to "},
       {{"server", "--port", "65536"}, "--port: expected a decimal integer from 0 to 65535, got \"65536\""},
       {{"server", "--idle-timeout", "-1"}, "--idle-timeout: expected a decimal integer from 1 to "},
+      {{"--data-dir", data, "race", "--mode", "one-way", "--car", "-2"}, "--car: expected a decimal integer from 0 to "},
+      {{"--data-dir", data, "race", "--mode", "one-way", "--car", "010"}, "--car: expected a decimal integer"},
+      {{"--data-dir", data, "race", "--mode", "one-way", "--distance", "010"}, "--distance: expected a decimal integer"},
+      {{"--data-dir", data, "showroom", "--car", "-2"}, "--car: expected a decimal integer from 0 to "},
+      {{"--data-dir", data, "career", "play", "010"}, "N: expected a decimal integer"},
+      {{"--data-dir", data, "online", "--seconds", "inf"}, "--seconds: expected a finite number"},
+      {{"sim", "--out", data, "--players", "0"}, "--players: expected a decimal integer from 1 to "},
+      {{"sim", "--out", data, "--jobs", "-3"}, "--jobs: expected a decimal integer from 0 to 100000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     const auto run = runExecutable(c.args);
-    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("0.000000"), std::string::npos) << run.err;
   }

@@ -149,7 +149,7 @@ TEST(SimCommand, BadArgumentsAreRefusedClearly) {
       {{"sim", "--players", "1"}, 2, "--out DIR is required"},
       {{"sim", "--out", out, "--shard", "3/2"}, 2, "--shard must be K/N"},
       {{"sim", "--out", out, "--shard", "half"}, 2, "--shard must be K/N"},
-      {{"sim", "--out", out, "--players", "0"}, 2, "must be positive"},
+      {{"sim", "--out", out, "--session-minutes", "0"}, 2, "must be positive"},
       {{"sim", "--out", out, "--policy", out + "/none.json"}, 2, "none.json: cannot be read"},
       {{"sim", "merge", out, "--out", out}, 1, "partial.json: cannot be read"},
   };
