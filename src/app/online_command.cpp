@@ -160,7 +160,7 @@ private:
     if (!watch_.disconnected) return;
     const std::string where = settings_.host + ":" + std::to_string(settings_.port);
     const std::string& why = watch_.reason();
-    throw OnlineError("lost the room service at " + where + (why.empty() ? std::string() : ": " + why));
+    throw OnlineError(sayText("lost the room service at ", "与房间服务断开: ") + where + (why.empty() ? std::string() : ": " + why));
   }
 
   void chooseCar() {
@@ -170,7 +170,8 @@ private:
     player_.pressIfShown(buttons::kSelectCar);
     player_.pressIfShown(buttons::kShowroomBack);
     if (Prefs::getInt(keys::kSelectedPlayerCarIndex) != options_.car) {
-      throw OnlineError("car " + std::to_string(options_.car) + " is not owned; buy it in the showroom first");
+      throw OnlineError(sayText("car ", "车 ") + std::to_string(options_.car) +
+                        sayText(" is not owned; buy it in the showroom first", " 还没拥有; 先在展厅买下它"));
     }
   }
 
@@ -180,7 +181,8 @@ private:
       const PlayServicesSystem* s = services();
       return s && s->isUserAuth && s->playerTextureByte;
     }, kSignInSeconds);
-    if (!signedIn) throw OnlineError("sign-in failed: the profile has no user name (give one with --name)");
+    if (!signedIn) throw OnlineError(sayText("sign-in failed: the profile has no user name (give one with --name)",
+                                              "登录失败: 资料里没有用户名 (用 --name 给一个)"));
   }
 
   void connect() {
@@ -188,9 +190,11 @@ private:
     const bool up = framesUntil([&] { return client.isConnected() || watch_.disconnected; }, kConnectSeconds);
     const std::string where = settings_.host + ":" + std::to_string(settings_.port);
     if (watch_.disconnected && !watch_.reason().empty()) {
-      throw OnlineError("the room service at " + where + " turned this phone away: " + watch_.reason());
+      throw OnlineError(sayText("the room service at ", "房间服务 ") + where + sayText(" turned this phone away: ", " 拒绝了这台手机: ") +
+                        watch_.reason());
     }
-    if (watch_.disconnected || !up) throw OnlineError("cannot reach the room service at " + where + " (no answer)");
+    if (watch_.disconnected || !up) throw OnlineError(sayText("cannot reach the room service at ", "连不上房间服务 ") + where +
+                                                           sayText(" (no answer)", " (没有回应)"));
   }
 
   void noteLobbyTexts() {
@@ -213,12 +217,14 @@ private:
     while (!raceStarted()) {
       failIfDisconnected();
       if (watch_.opponentLeft && !seen_.opponentName.empty()) {
-        throw OnlineError("the other player (" + seen_.opponentName + ") left the room before the race");
+        throw OnlineError(sayText("the other player (", "对手 (") + seen_.opponentName +
+                          sayText(") left the room before the race", ") 在比赛前离开了房间"));
       }
       if (Clock::now() > until) {
-        throw OnlineError(seen_.opponentName.empty() ? "no other player joined within " +
-                                                           std::to_string(static_cast<int>(options_.seconds)) + " s"
-                                                     : "the race did not start");
+        throw OnlineError(seen_.opponentName.empty()
+                              ? sayText("no other player joined within ", "没有对手在 ") +
+                                    std::to_string(static_cast<int>(options_.seconds)) + sayText(" s", " 秒内加入")
+                              : sayText("the race did not start", "比赛没有开始"));
       }
       noteLobbyTexts();
       player_.frame();
@@ -264,10 +270,11 @@ private:
     while (watched && !watched->gameOver) {
       failIfDisconnected();
       if (watch_.opponentLeft) {
-        throw OnlineError("the other player (" + seen_.opponentName + ") left during the race, after " +
-                          std::to_string(watched->distance) + " km");
+        throw OnlineError(sayText("the other player (", "对手 (") + seen_.opponentName +
+                          sayText(") left during the race, after ", ") 在比赛中离开了, 已跑 ") +
+                          std::to_string(watched->distance) + sayText(" km", " 公里"));
       }
-      if (Clock::now() > until) throw OnlineError("the race did not end");
+      if (Clock::now() > until) throw OnlineError(sayText("the race did not end", "比赛没有结束"));
       if (!givenUp && watched->distance * 1000 >= static_cast<float>(options_.distance)) {
         givenUp = true;
         if (autopilot) engine_.destroy(*autopilot);
@@ -276,9 +283,9 @@ private:
       player_.frame();
       noteOpponent();
     }
-    if (!watched) throw OnlineError("the player car disappeared");
+    if (!watched) throw OnlineError(sayText("the player car disappeared", "玩家的车不见了"));
     if (!framesUntil([this] { return revealed(); }, kMaxRevealSeconds)) {
-      throw OnlineError("the results screen was not revealed");
+      throw OnlineError(sayText("the results screen was not revealed", "结果画面没有出现"));
     }
     noteOpponent();
     seen_.race.finished = true;
@@ -318,7 +325,7 @@ private:
       return watch_.opponentLeft || watch_.disconnected;
     }, kQuietSeconds);
     if (watch_.opponentLeft || watch_.disconnected || seen_.records == before) return;
-    if (!player_.backToMenu()) throw OnlineError("the menu did not load after the race");
+    if (!player_.backToMenu()) throw OnlineError(sayText("the menu did not load after the race", "比赛后菜单没有加载"));
     framesUntil([this] { return watch_.opponentLeft || watch_.disconnected; }, options_.linger);
   }
 

@@ -28,6 +28,7 @@ TEST(CliWords, EachCommandSpeaksTheChosenLanguage) {
       {"race", app::addRaceCommand, {"race", "--mode", "one-way", "--distance", "300"}, "Balances: coins", "余额: 金币"},
       {"rewards", app::addRewardsCommand, {"rewards", "coins"}, "granted", "获得"},
       {"garage", app::addGarageCommand, {"garage"}, "Bars:", "属性条:"},
+      {"garage refusal", app::addGarageCommand, {"garage", "buy", "spoiler", "1"}, "unknown category", "未知类别"},
       {"wheel", app::addWheelCommand, {"wheel", "spin"}, "Result ", "结果 "},
       {"career", app::addCareerCommand, {"career"}, "] bonus ", "] 奖励 "},
       {"prefs", app::addPrefsCommand, {"prefs", "reset", "--yes"}, "Deleted ", "已删除 "},

@@ -89,15 +89,17 @@ TEST_F(OnlineCommand, TwoPhonesMeetInTheLobbyAndRaceTheRoomsSceneSeeingEachOther
     ASSERT_TRUE(saw->at("opponentLastPosition").is_array());
     EXPECT_GT(saw->at("opponentLastPosition")[2].get<float>(), 50);  // the other car moved down the road
   }
-  // The first phone created the room and saw the creator's text; the second never did.
+  // The phone that created the room saw the creator's text; the one that joined never did.
   const auto shown = [](const nlohmann::json& saw, const char* text) {
     for (const auto& line : saw.at("lobby")) {
       if (line == text) return true;
     }
     return false;
   };
-  EXPECT_TRUE(shown(adaSaw, "Starting Match In: 3 Secs"));
-  EXPECT_FALSE(shown(bobSaw, "Starting Match In: 3 Secs"));
+  // On a loaded machine the second phone may look first and create the room itself: either way exactly one
+  // of them created it.
+  EXPECT_NE(shown(adaSaw, "Starting Match In: 3 Secs"), shown(bobSaw, "Starting Match In: 3 Secs"));
+  EXPECT_TRUE(shown(adaSaw, "Starting Match In: 0 Secs.."));
   EXPECT_TRUE(shown(bobSaw, "Starting Match In: 0 Secs.."));
 }
 
