@@ -210,8 +210,10 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
                           size, material(def.name + " Paint", Color::white()), MeshShape::CarBody);
   MeshRenderer& bodyRenderer = *body.getComponent<MeshRenderer>();
   bodyRenderer.setSharedMaterials({bodyRenderer.sharedMaterial(), material(def.name + " Glass", {0.1f, 0.1f, 0.12f, 0.6f})});
-  GameObject& interior = part(engine, chassis, ObjectDef{.name = "Interior", .localPosition = {0, 0.9f, 0.2f}},
-                              {1.6f, 0.6f, 2.0f}, material(def.name + " Interior", {0.15f, 0.15f, 0.15f, 1}));
+  // The dashboard seen from the hood camera: a quarter metre below the eye and ending just ahead of it, so
+  // that the road fills the view above it.
+  GameObject& interior = part(engine, chassis, ObjectDef{.name = "Interior", .localPosition = {0, 0.85f, 0.75f}},
+                              {1.6f, 0.3f, 0.6f}, material(def.name + " Interior", {0.15f, 0.15f, 0.15f, 1}));
   child(engine, chassis, ObjectDef{.name = "Hood Camera", .localPosition = {0, 1.25f, 0.4f}}).addComponent<DV_HoodCamera>();
   child(engine, car, ObjectDef{.name = "TPS Camera", .localPosition = {0, 2.6f, -6.5f}}).addComponent<DV_TPSCamera>();
 
