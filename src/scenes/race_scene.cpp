@@ -227,12 +227,13 @@ void buildPause(Engine& engine, KB_GamePlayHandler& controller, GameObject& came
   auto& pause = engine.createObject("PausePanel", &root).addComponent<PausePanel>();
   pause.pauseMenu = menu;
   pause.raceController = &controller;
-  // The panel binds these when it wakes.
-  pause.resumeButton = &button(engine, {.name = name(buttons::kResume), .parent = &menu, .at = {0, 100}});
-  pause.restartButton = &button(engine, {.name = name(buttons::kRestart), .parent = &menu, .at = {0, 0}});
-  pause.mainMenuButton = &button(engine, {.name = name(buttons::kMainMenu), .parent = &menu, .at = {0, -100}});
+  // The panel binds these when it wakes. The game over shows this menu beside the results rows in the
+  // middle, so its buttons stand to the left and the options to the right.
+  pause.resumeButton = &button(engine, {.name = name(buttons::kResume), .parent = &menu, .at = {-600, 100}});
+  pause.restartButton = &button(engine, {.name = name(buttons::kRestart), .parent = &menu, .at = {-600, 0}});
+  pause.mainMenuButton = &button(engine, {.name = name(buttons::kMainMenu), .parent = &menu, .at = {-600, -100}});
 
-  GameObject& options = widget(engine, {.name = "Options", .parent = &menu, .at = {500, 0}});
+  GameObject& options = widget(engine, {.name = "Options", .parent = &menu, .at = {600, 0}});
   auto& screen = options.addComponent<OptionsScreen>();
   screen.raceCamera = camera;
   button(engine, {.name = name(buttons::kNextControllerType), .parent = &options, .at = {0, 200}}, screen, "NextControllerType");
