@@ -10,8 +10,13 @@ void HumanSeat::frameStarted(Engine& engine) {
   if (engine.sceneBuildIndex() == 0) return;
   KB_GamePlayHandler* race = KB_GamePlayHandler::Instance();
   GameObject* car = race ? race->player.get() : nullptr;
-  if (!car || car->getComponent<VehicleInputSource>()) return;
-  car->addComponent<HumanDriver>().screenSize = {width_, height_};
+  if (!car) return;
+  if (HumanDriver* driver = car->getComponent<HumanDriver>()) {
+    driver->screenSize = screenSize_();
+    return;
+  }
+  if (car->getComponent<VehicleInputSource>()) return;
+  car->addComponent<HumanDriver>().screenSize = screenSize_();
 }
 
 }  // namespace nm::app

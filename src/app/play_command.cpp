@@ -121,8 +121,10 @@ void run(const AppOptions& app, const PlayOptions& options) {
 
   GameSession session(withLanguage(app, options));
   Engine& engine = session.engine();
-  engine.addSystem<HumanSeat>(static_cast<float>(look.width), static_cast<float>(look.height));
   window::WindowSystem* window = nullptr;
+  engine.addSystem<HumanSeat>([&window] {
+    return window ? Vector2{static_cast<float>(window->width()), static_cast<float>(window->height())} : Vector2{};
+  });
   try {
     window = &engine.addSystem<window::WindowSystem>(look);
   } catch (const std::runtime_error& e) {

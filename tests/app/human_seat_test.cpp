@@ -22,7 +22,8 @@ TEST(HumanSeat, TheRacesCarGetsAPersonAtTheWheelWhomHeldKeysDrive) {
   {
     Engine engine;
     registerScenes(engine);
-    engine.addSystem<app::HumanSeat>(1280.0f, 720.0f);
+    Vector2 screen{1280, 720};
+    engine.addSystem<app::HumanSeat>([&screen] { return screen; });
     app::Player player(engine, false);
     ASSERT_TRUE(player.openMenu());
     std::string error;
@@ -39,6 +40,11 @@ TEST(HumanSeat, TheRacesCarGetsAPersonAtTheWheelWhomHeldKeysDrive) {
     for (int i = 0; i < 60 * 10; ++i) player.frame();  // the countdown, then six seconds of throttle
     EXPECT_GT(car->getComponent<DV_CarController>()->speed, 40);
     EXPECT_EQ(car->getComponents<VehicleInputSource>().size(), 1u);  // seated once
+
+    screen = {1920, 1080};  // the window went fullscreen: touches are read against its new size
+    player.frame();
+    EXPECT_EQ(car->getComponent<HumanDriver>()->screenSize.x, 1920);
+    EXPECT_EQ(car->getComponent<HumanDriver>()->screenSize.y, 1080);
   }
   Prefs::install(nullptr);
 }

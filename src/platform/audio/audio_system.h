@@ -20,6 +20,7 @@ struct PlayedSound {
   float volume = 0;    // the source's volume, times the one-shot's scale
   double time = 0;     // real seconds since start-up
   bool oneShot = false;
+  float lengthSeconds = 0;  // the clip's length
 };
 
 class AudioSystem final : public EngineSystem {

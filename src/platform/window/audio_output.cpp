@@ -1,6 +1,7 @@
 #include "platform/window/audio_output.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/audio/audio_source.h"
@@ -61,6 +62,7 @@ void AudioOutput::follow(const AudioSource& source) {
   for (Voice& voice : voices_) {
     if (voice.source != &source) continue;
     voice.gain = gain;
+    voice.pitch = source.pitch();
     voice.loop = source.loop();
     voice.paused = paused;
     voice.seen = true;
@@ -71,7 +73,7 @@ void AudioOutput::follow(const AudioSource& source) {
   }
   if (voices_.size() >= kMaxVoices) return;
   voices_.push_back({&source, samplesFor(source.clip()->name, source.clip()->lengthSeconds),
-                     static_cast<double>(source.time()) * kSampleRate, gain, source.loop(), paused, true});
+                     static_cast<double>(source.time()) * kSampleRate, gain, source.pitch(), source.loop(), paused, true});
 }
 
 void AudioOutput::visit(const GameObject& object) {
@@ -99,7 +101,8 @@ void AudioOutput::update(Engine& engine) {
     if (record.time < lastRecordTime_) continue;
     if (record.time == lastRecordTime_ && ++atLast <= recordsAtLastTime_) continue;
     if (record.oneShot && voices_.size() < kMaxVoices) {
-      voices_.push_back({nullptr, samplesFor(record.clip, 1.0f), 0, record.volume * listenerVolume_, false, false, true});
+      voices_.push_back(
+          {nullptr, samplesFor(record.clip, record.lengthSeconds), 0, record.volume * listenerVolume_, 1, false, false, true});
     }
   }
   if (!played.empty()) {
@@ -123,14 +126,12 @@ void AudioOutput::mix(float* out, int count) {
     const std::vector<float>& samples = *voice.samples;
     if (samples.empty()) continue;
     for (int i = 0; i < count; ++i) {
-      auto at = static_cast<std::size_t>(voice.position);
-      if (at >= samples.size()) {
+      if (voice.position >= static_cast<double>(samples.size())) {
         if (!voice.loop) break;
-        voice.position = 0;
-        at = 0;
+        voice.position = std::fmod(voice.position, static_cast<double>(samples.size()));
       }
-      out[i] += samples[at] * voice.gain;
-      voice.position += 1;
+      out[i] += samples[static_cast<std::size_t>(voice.position)] * voice.gain;
+      voice.position += voice.pitch;
     }
   }
   for (int i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);

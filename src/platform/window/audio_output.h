@@ -35,8 +35,9 @@ private:
   struct Voice {
     const void* source;  // null for a one-shot
     Samples samples;
-    double position;
+    double position;  // in samples; advances by the pitch per output sample
     float gain;
+    float pitch;
     bool loop;
     bool paused;
     bool seen;  // its source was found playing this frame

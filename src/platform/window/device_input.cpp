@@ -37,6 +37,10 @@ std::optional<Key> keyFromControllerButton(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::RightArrow;
     case SDL_CONTROLLER_BUTTON_A: return Key::Return;
     case SDL_CONTROLLER_BUTTON_X: return Key::Space;
+    // The keyboard's driving keys: nitrous, horn and the camera.
+    case SDL_CONTROLLER_BUTTON_Y: return Key::N;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::H;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::C;
     case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_BACK: case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
     default: return std::nullopt;
   }

@@ -17,6 +17,9 @@ TEST(DeviceInput, KeysAndControllerButtonsMapToTheGamesKeys) {
   EXPECT_FALSE(keyFromSdl(SDLK_F5));
   EXPECT_EQ(keyFromControllerButton(SDL_CONTROLLER_BUTTON_B), Key::Escape);
   EXPECT_EQ(keyFromControllerButton(SDL_CONTROLLER_BUTTON_DPAD_UP), Key::UpArrow);
+  EXPECT_EQ(keyFromControllerButton(SDL_CONTROLLER_BUTTON_Y), Key::N);
+  EXPECT_EQ(keyFromControllerButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), Key::H);
+  EXPECT_EQ(keyFromControllerButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), Key::C);
   EXPECT_FALSE(keyFromControllerButton(SDL_CONTROLLER_BUTTON_LEFTSTICK));
 }
 
