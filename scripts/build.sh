@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree. Usage: scripts/build.sh [normal|sanitize|fuzz] [target...]
+# NEARMISS_BUILD_JOBS sets how many compile jobs run at once (default: the core count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-normal}
-jobs=$(nproc)
+jobs=${NEARMISS_BUILD_JOBS:-$(nproc)}
 case "$flavour" in
   normal)   dir=build;      args=() ;;
   sanitize) dir=build-asan; args=(-DNEARMISS_SANITIZE=ON -DNEARMISS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake -S . -B build-load -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEARMISS_BUILD_BENCH=OFF >/dev/null
-cmake --build build-load -j "${NEARMISS_BUILD_JOBS:-$(nproc)}" --target nearmiss_net_load_tests nearmiss_game_load_tests
-build-load/tests/platform/net/nearmiss_net_load_tests --gtest_brief=1
-exec build-load/tests/load/nearmiss_game_load_tests --gtest_brief=1
+# The normal build tree: after scripts/test.sh only the two load tests are left to build.
+scripts/build.sh normal nearmiss_net_load_tests nearmiss_game_load_tests
+build/tests/platform/net/nearmiss_net_load_tests --gtest_brief=1
+exec build/tests/load/nearmiss_game_load_tests --gtest_brief=1
