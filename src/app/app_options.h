@@ -13,6 +13,7 @@ struct AppOptions {
   std::string dataDir;                // empty: NEARMISS_DATA_DIR, else the XDG default
   std::string ads = "succeed";        // how the simulated native side answers rewarded placements
   std::string lang{};                 // "zh" or "en" stores the option "Language"; empty keeps the stored one
+  std::string log{};                  // a file that gets every log line, "-" for stderr; empty: errors on stderr only
 };
 
 // The folder of the installation's stored settings: --data-dir, else $NEARMISS_DATA_DIR, else

@@ -38,6 +38,7 @@ WritableSettings openOrExit(const std::filesystem::path& dataDir) {
 }  // namespace
 
 GameSession::GameSession(const AppOptions& options) : settings_(openOrExit(resolveDataDir(options))) {
+  if (!options.log.empty()) log_.emplace(options.log);
   Prefs::install(settings_.store.get());
   if (!options.lang.empty()) Prefs::setInt(kLanguageKey, options.lang == "en" ? 1 : 0);
   Random::seed(seedOf(options));

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app_options.h"
+#include "log_file.h"
 #include "platform/core/engine.h"
 #include "platform/settings/installation_settings.h"
 
@@ -28,6 +29,7 @@ public:
   static bool lostWrites();
 
 private:
+  std::optional<LogFile> log_;  // --log, for the whole session
   WritableSettings settings_;
   std::optional<Engine> engine_;  // torn down before the store, whose last writes it may make
 };

@@ -161,7 +161,13 @@ void registerCatalogueCars() {
   }
   const auto cars = json.find("cars");
   if (cars == json.end() || !cars->is_array()) return;
-  const KB_PlayerCars catalogue = KB_PlayerCars::fromJson(file, kCatalogue);
+  // Only the driving data is read here: with their models left empty the entries do not look up the car
+  // assets that this very function registers.
+  nlohmann::json drivingOnly = json;
+  for (auto& entry : drivingOnly["cars"]) {
+    if (entry.is_object()) entry["model"] = "";
+  }
+  const KB_PlayerCars catalogue = KB_PlayerCars::fromJson(drivingOnly.dump(), kCatalogue);
   for (std::size_t i = 0; i < cars->size(); ++i) {
     const auto& entry = (*cars)[i];
     if (!entry.is_object()) continue;
