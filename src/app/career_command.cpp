@@ -191,7 +191,9 @@ void addCareerCommand(CLI::App& app, const AppOptions& options) {
   career->add_flag("--json", careerOptions->json, "Print one JSON object");
   CLI::App* playCommand = career->add_subcommand("play", "Select a mission by its button, start it and drive it");
   playCommand->fallthrough();
-  playCommand->add_option("N", careerOptions->mission, "Mission index, 0 to 24 as the list shows it in brackets (default: the current mission)")
+  playCommand
+      ->add_option("N", careerOptions->mission,
+                   "Mission index, 0 to 24 as the list shows it in brackets (default: the current mission)")
       ->check(cli::integerOf<int>());
   playCommand->add_flag("--json", careerOptions->json, "Print one JSON object");
   playCommand->add_option("--skill", careerOptions->skill, "The autopilot's skill: cautious, average or expert")

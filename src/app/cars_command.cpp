@@ -74,7 +74,8 @@ void addCarsCommand(CLI::App& app, const AppOptions& options) {
   auto carsOptions = std::make_shared<CarsOptions>();
   CLI::App* cars = app.add_subcommand("cars", "Measure every catalogue car on a flat test track, stock and fully upgraded");
   cars->fallthrough();
-  cars->add_option("--car", carsOptions->car, "Measure only this showroom index")->check(cli::integerIn(0, std::numeric_limits<int>::max()));
+  cars->add_option("--car", carsOptions->car, "Measure only this showroom index")
+      ->check(cli::intFrom(0));
   cars->add_flag("--json", carsOptions->json, "Print one JSON array");
   cars->callback([&options, carsOptions] {
     chooseWords(options);

@@ -18,6 +18,8 @@ std::optional<double> parseFinite(std::string_view text);
 
 // An integer within [min, max]. The checks never rewrite the text, so ->check() and ->transform() serve alike.
 CLI::Validator integerIn(std::int64_t min, std::int64_t max);
+// An int from min up: an index, a count or a distance.
+inline CLI::Validator intFrom(std::int64_t min) { return integerIn(min, std::numeric_limits<int>::max()); }
 template <class T>
 CLI::Validator integerOf() {
   return integerIn(std::numeric_limits<T>::min(), static_cast<std::int64_t>(std::numeric_limits<T>::max()));

@@ -123,7 +123,7 @@ void addGarageCommand(CLI::App& app, const AppOptions& options) {
   CLI::App* garage = app.add_subcommand("garage", "Open the garage; print it, or buy or fit one item");
   garage->fallthrough();
   garage->add_option("--car", garageOptions->car, "Browse to this showroom index first (it must be owned)")
-      ->check(cli::integerIn(0, std::numeric_limits<int>::max()));
+      ->check(cli::intFrom(0));
   garage->add_option("action", garageOptions->action, "buy or fit")->check(CLI::IsMember({"buy", "fit"}));
   garage->add_option("category", garageOptions->category, "paint, wheel, upgrade, caliper, sticker, camber or suspension");
   garage->add_option("item", garageOptions->item,

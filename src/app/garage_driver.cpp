@@ -225,7 +225,9 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
     outcome.after = player_.showroom();
     return outcome;
   };
-  if (action != "buy" && action != "fit") return refuse(sayText("unknown action \"", "未知操作 \"") + action + sayText("\"; use buy or fit", "\"; 请用 buy 或 fit"));
+  if (action != "buy" && action != "fit") {
+    return refuse(sayText("unknown action \"", "未知操作 \"") + action + sayText("\"; use buy or fit", "\"; 请用 buy 或 fit"));
+  }
   const Category* c = categoryNamed(categoryName);
   if (!c) return refuse(sayText("unknown category \"", "未知类别 \"") + categoryName +
                                 sayText("\"; use paint, wheel, upgrade, caliper, sticker, camber or suspension",
@@ -234,7 +236,9 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
   const std::string button = c->prefix + id + "Button";
   closePanels();
   player_.press(c->button);
-  if (id.empty() || !engine_.find(button)) return refuse(sayText("unknown ", "未知的 ") + categoryName + sayText(" item \"", " 物品 \"") + item + "\"");
+  if (id.empty() || !engine_.find(button)) {
+    return refuse(sayText("unknown ", "未知的 ") + categoryName + sayText(" item \"", " 物品 \"") + item + "\"");
+  }
 
   const std::string before = labelOf(button);
   outcome.label = before;
@@ -247,9 +251,13 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
                   (full ? sayText(" is fully upgraded", " 已升到最高级") : sayText(" is owned already", " 已经拥有")) + " (" +
                   before + ")");
   }
-  if (action == "fit" && !owned) return refuse(categoryName + " " + named + sayText(" is not owned (", " 还没拥有 (") + before +
-                                              sayText("); buy it first", "); 请先购买"));
-  if (action == "fit" && upgrade && !isSwitch(id)) return refuse(named + sayText(" upgrade is bought level by level; use buy", " 升级要逐级购买; 请用 buy"));
+  if (action == "fit" && !owned) {
+    return refuse(categoryName + " " + named + sayText(" is not owned (", " 还没拥有 (") + before +
+                  sayText("); buy it first", "); 请先购买"));
+  }
+  if (action == "fit" && upgrade && !isSwitch(id)) {
+    return refuse(named + sayText(" upgrade is bought level by level; use buy", " 升级要逐级购买; 请用 buy"));
+  }
 
   const int coins = Prefs::getInt(keys::kCurrency);
   player_.press(button);

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
       ->check(nm::app::cli::nonEmpty());
   app.add_option("--ads", options.ads, "The native side's answer to rewarded placements: succeed, fail or hold")
       ->check(CLI::IsMember({"succeed", "fail", "hold"}));
-  app.add_option("--log", options.log, "Write every line of the debug log (placements, warnings, errors) to this file; - for stderr")
+  app.add_option("--log", options.log,
+                 "Write every line of the debug log (placements, warnings, errors) to this file; - for stderr")
       ->check(nm::app::cli::nonEmpty());
   app.add_option("--lang", options.lang, "Language of the game's texts and of these words: zh (default) or en")
       ->check(CLI::IsMember({"zh", "en"}));

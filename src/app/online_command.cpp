@@ -430,10 +430,11 @@ void addOnlineCommand(CLI::App& app, const AppOptions& options) {
   online->fallthrough();
   online->add_option("--server", onlineOptions->server, "host[:port] of the room service (default: stored, else local)");
   online->add_option("--name", onlineOptions->name, "User name to sign in with, stored in the profile");
-  online->add_option("--car", onlineOptions->car, "Showroom index of an owned car to race")->check(cli::integerIn(0, std::numeric_limits<int>::max()));
+  online->add_option("--car", onlineOptions->car, "Showroom index of an owned car to race")
+      ->check(cli::intFrom(0));
   online->add_option("--distance", onlineOptions->distance, "Metres to drive before ending the race")
       ->capture_default_str()
-      ->check(cli::integerIn(1, std::numeric_limits<int>::max()));
+      ->check(cli::intFrom(1));
   online->add_option("--seconds", onlineOptions->seconds, "How long to wait in the lobby for a match")
       ->capture_default_str()
       ->check(cli::finiteIn(0, 86400));

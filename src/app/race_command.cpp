@@ -175,9 +175,9 @@ void addRaceCommand(CLI::App& app, const AppOptions& options) {
   race->add_option("--mode", raceOptions->mode, "one-way, two-way, time-attack or bomb")->required();
   race->add_option("--distance", raceOptions->distance,
                    "Metres: the time-attack distance, else how far to drive before ending the race")
-      ->check(cli::integerIn(1, std::numeric_limits<int>::max()));
+      ->check(cli::intFrom(1));
   race->add_option("--car", raceOptions->car, "Showroom index of the car (the showroom must race it: owned or free)")
-      ->check(cli::integerIn(0, std::numeric_limits<int>::max()));
+      ->check(cli::intFrom(0));
   race->add_option("--skill", raceOptions->skill, "The autopilot's skill: cautious, average or expert");
   race->add_option("--driver", raceOptions->driver, "autopilot, or human: a recorded input script drives the car");
   race->add_option("--input", raceOptions->input, "The human driver's input script: lines of <seconds> <control> <value>");

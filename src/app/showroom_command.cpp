@@ -50,7 +50,8 @@ void addShowroomCommand(CLI::App& app, const AppOptions& options) {
   auto showroomOptions = std::make_shared<ShowroomOptions>();
   CLI::App* showroom = app.add_subcommand("showroom", "Open the menu and print what the showroom shows");
   showroom->fallthrough();
-  showroom->add_option("--car", showroomOptions->car, "Browse to this showroom index first")->check(cli::integerIn(0, std::numeric_limits<int>::max()));
+  showroom->add_option("--car", showroomOptions->car, "Browse to this showroom index first")
+      ->check(cli::intFrom(0));
   showroom->add_flag("--json", showroomOptions->json, "Print one JSON object");
   showroom->callback([&options, showroomOptions] {
     chooseWords(options);

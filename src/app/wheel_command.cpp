@@ -86,7 +86,7 @@ void addWheelCommand(CLI::App& app, const AppOptions& options) {
   wheel->fallthrough();
   wheel->add_option("action", wheelOptions->action, "spin or buy-token")->required()->check(CLI::IsMember({"spin", "buy-token"}));
   wheel->add_option("--car", wheelOptions->car, "Browse to this showroom index first: the prizes dress the car on show")
-      ->check(cli::integerIn(0, std::numeric_limits<int>::max()));
+      ->check(cli::intFrom(0));
   wheel->add_flag("--json", wheelOptions->json, "Print one JSON object");
   wheel->callback([&options, wheelOptions] {
     chooseWords(options);

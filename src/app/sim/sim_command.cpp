@@ -188,9 +188,10 @@ void addSimCommand(CLI::App& app, const AppOptions& options) {
   CLI::App* simCommand = app.add_subcommand("sim", "Simulate new players and report the economy");
   simCommand->fallthrough();
   simCommand->require_subcommand(0, 1);
-  simCommand->add_option("--players", o->players, "New players to simulate")->check(cli::integerIn(1, std::numeric_limits<int>::max()));
-  simCommand->add_option("--sessions", o->sessions, "Sessions each player plays")->check(cli::integerIn(1, std::numeric_limits<int>::max()));
-  simCommand->add_option("--session-minutes", o->sessionMinutes, "Minutes of game time per session")->check(cli::finiteIn(0, 1e6));
+  simCommand->add_option("--players", o->players, "New players to simulate")->check(cli::intFrom(1));
+  simCommand->add_option("--sessions", o->sessions, "Sessions each player plays")->check(cli::intFrom(1));
+  simCommand->add_option("--session-minutes", o->sessionMinutes, "Minutes of game time per session")
+      ->check(cli::finiteIn(0, 1e6));
   simCommand->add_option("--jobs", o->jobs, "Players simulated side by side (default: the core count)")
       ->check(cli::integerIn(0, 100000));
   simCommand->add_option("--out", o->out, "Folder of the report");
