@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -26,14 +27,26 @@ constexpr float kOncomingSpeed = 2;     // m/s towards the car that marks a lane
 constexpr float kSeekReach = 80;        // metres: traffic this close ahead in a lane beside draws a near-miss seeker
 constexpr float kSeekBonus = 3;         // m/s of pace that traffic beside is worth to it
 constexpr float kSeekNearMissDistance = 2.65f;  // centre to centre, for a skill that does not pass close by itself
+// A planning driver:
+constexpr float kScanBeyondLanes = 2.5f;   // metres beyond the outer lane centres it scans
+constexpr float kHalfWidth = 1.0f;         // of the car, metres
+constexpr float kChangeLag = 0.2f;         // seconds before a lane change moves the car sideways
+constexpr float kAccelerationSmoothing = 0.05f;  // per step, of the measured acceleration
+constexpr float kPlannedWarning = 0.5f;    // seconds to a car ahead at which it brakes whatever the plan
+constexpr float kPlannedArrived = 0.6f;    // metres from the lane centre, and
+constexpr float kSettledSideSpeed = 0.5f;  // m/s sideways, below which its lane change is over
+constexpr float kPlannedLaneReach = 2.0f;  // metres from a lane centre within which the car is in that lane
+// The steady speeds it tries, as shares of its cruise.
+constexpr float kPlannedShares[] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0};
+constexpr float kPlannedEasing[] = {-5, 0, 2, 5};  // m/s off its speed: a little faster, the same, slower
 
 }  // namespace
 
 Autopilot::Profile Autopilot::profileOf(AutopilotSkill skill) {
   switch (skill) {
-    case AutopilotSkill::Cautious: return {0.6f, 1.8f, 12, 0, 5, 0.5f, 2.0f, 0.35f};
-    case AutopilotSkill::Average: return {0.8f, 1.1f, 9, 2.9f, 4.5f, 0.3f, 3.0f, 0.55f};
-    case AutopilotSkill::Expert: return {0.98f, 0.7f, 7, 2.65f, 4, 0.15f, 4.5f, 0.75f};
+    case AutopilotSkill::Cautious: return {0.6f, 1.8f, 12, 0, 5, 0.5f, 2.0f, 0.9f, 0.35f, false};
+    case AutopilotSkill::Average: return {0.8f, 1.1f, 9, 2.9f, 4.5f, 0.3f, 3.0f, 0.9f, 0.55f, false};
+    case AutopilotSkill::Expert: return {0.98f, 0.7f, 7, 2.65f, 4, 0.1f, 4.5f, 2.0f, 0.9f, true};
   }
   return profileOf(AutopilotSkill::Average);
 }
@@ -135,6 +148,75 @@ float Autopilot::safeSpeed(const LaneView& lane, float v, const Profile& p, floa
   return std::max(0.0f, std::max(following, lane.speed + closable));
 }
 
+void Autopilot::chooseNeighbourLane(float v, const Profile& p, float braking, float cruise) {
+  const int last = static_cast<int>(sortedLanes_.size()) - 1;
+  // A neighbour lane is worth it when its traffic lets the car go clearly faster than its own lane does.
+  // Seeking near misses, a lane beside traffic close ahead is worth a little pace.
+  const auto besideTraffic = [&](int lane) {
+    if (!seekNearMisses) return 0.0f;
+    for (int k : {lane - 1, lane + 1}) {
+      if (k >= 0 && k <= last && views_[static_cast<std::size_t>(k)].gap < kSeekReach) return kSeekBonus;
+    }
+    return 0.0f;
+  };
+  const float ownPace = std::min(cruise, safeSpeed(views_[static_cast<std::size_t>(targetLane_)], v, p, braking)) +
+                        besideTraffic(targetLane_);
+  if (ownPace >= cruise - 1 && (!seekNearMisses || besideTraffic(targetLane_) > 0)) return;
+  const float mergeGap = p.minimumGap + v * p.headway;
+  int choice = -1;
+  float choicePace = ownPace + 2;
+  for (int j : {targetLane_ - 1, targetLane_ + 1}) {
+    if (j < 0 || j > last) continue;
+    const LaneView& lane = views_[static_cast<std::size_t>(j)];
+    if (lane.sideBlocked || lane.gap < mergeGap || oncoming_[static_cast<std::size_t>(j)]) continue;
+    // A lane is also a way through to a freer lane beyond it.
+    float pace = std::min(cruise, safeSpeed(lane, v, p, braking));
+    const int beyond = j + (j - targetLane_);
+    if (beyond >= 0 && beyond <= last) {
+      pace = std::max(pace, std::min(cruise, safeSpeed(views_[static_cast<std::size_t>(beyond)], v, p, braking)) - 3);
+    }
+    pace += besideTraffic(j);
+    const bool tie = choice >= 0 && std::fabs(pace - choicePace) < 1;
+    if ((pace > choicePace && !tie) || (tie && Random::value() < 0.5f)) {
+      choice = j;
+      choicePace = pace;
+    }
+  }
+  if (choice >= 0) {
+    fromLane_ = targetLane_;
+    targetLane_ = choice;
+    changing_ = true;
+  }
+}
+
+LanePlan Autopilot::plan(const DV_CarController& car, float v, const Profile& p, float cruise) const {
+  const Vector3 at = car.transform().position();
+  const PlannedCar self{.x = at.x,
+                        .z = at.z,
+                        .speed = v,
+                        .sideSpeed = car.rigid() ? car.rigid()->velocity().x : 0.0f,
+                        .halfLength = kFrontReach,
+                        .halfWidth = kHalfWidth,
+                        .acceleration = std::max(0.5f, acceleration_),
+                        .braking = p.brakingShare * car.brakeDeceleration(),
+                        .lateralAcceleration = std::max(1.0f, car.maxTurnRate(v) * std::max(1.0f, v)),
+                        .maxSideSpeed = p.maxSideSpeed,
+                        .sideGain = p.sideGain,
+                        .steeringLag = kChangeLag};
+  const LaneRoad road{.lanes = sortedLanes_,
+                      .closed = oncoming_,
+                      .lane = targetLane_,
+                      .fromLane = changing_ ? fromLane_ : targetLane_};
+  // Shares of the cruise, and holding or easing off the speed it has: braking and speeding up again costs
+  // more time than a little less speed for a while.
+  std::vector<float> speeds;
+  for (float s : kPlannedShares) speeds.push_back(cruise * s);
+  for (float less : kPlannedEasing) speeds.push_back(std::min(cruise, v - less));
+  for (float& s : speeds) s = std::max(minimumSpeed / kKmh, s);
+  std::sort(speeds.begin(), speeds.end(), std::greater<>());
+  return planLanes(road, self, scan_.cars(), speeds);
+}
+
 VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
   VehicleInput out;
   if (lanes.empty()) return out;
@@ -153,9 +235,13 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
   const Vector3 forward = car.transform().forward();
   const float v = car.rigid() ? car.rigid()->velocity().z : 0.0f;
   const int last = static_cast<int>(sortedLanes_.size()) - 1;
+  // How hard the car speeds up flat out, at the speeds it drives now: what a plan counts on.
+  if (fullThrottle_) acceleration_ += ((v - lastSpeed_) / dt - acceleration_) * kAccelerationSmoothing;
+  lastSpeed_ = v;
   if (targetLane_ < 0 || targetLane_ > last) {
     targetLane_ = fromLane_ = laneNearest(position.x);
     changing_ = false;
+    sinceDecision_ = p.decisionPeriod;  // decides at once
   }
   const auto laneX = [&](int lane) { return sortedLanes_[static_cast<std::size_t>(lane)]; };
 
@@ -163,76 +249,66 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
   sinceLook_ += dt;
   if (++stepCount_ % 2 == 1) {
     sense(car, v, sinceLook_);
+    if (p.plans) {
+      const ScanArea area{.fromX = sortedLanes_.front() - kScanBeyondLanes,
+                          .toX = sortedLanes_.back() + kScanBeyondLanes,
+                          .fromZ = position.z - kRearReach,
+                          .toZ = position.z + kMaxReach,
+                          .height = car.worldCenterOfMass().y};
+      scan_.look(car.engine(), area, trafficMask, sinceLook_);
+    }
     sinceLook_ = 0;
   }
 
   const float braking = car.brakeDeceleration();
   const float minV = minimumSpeed / kKmh;
-  const float cruise = std::max(minV, (maximumSpeed > 0 ? maximumSpeed : car.maxspeed * p.cruiseShare) / kKmh);
+  float cruise = std::max(minV, (maximumSpeed > 0 ? maximumSpeed : car.maxspeed * p.cruiseShare) / kKmh);
 
-  if (changing_ && std::fabs(position.x - laneX(targetLane_)) < kArrived) {
+  // Arrived; a planning driver also needs to have stopped moving sideways, for it plans from the lane centre.
+  const float sideways = car.rigid() ? car.rigid()->velocity().x : 0.0f;
+  if (changing_ && std::fabs(position.x - laneX(targetLane_)) < (p.plans ? kPlannedArrived : kArrived) &&
+      (!p.plans || std::fabs(sideways) < kSettledSideSpeed)) {
     changing_ = false;
     fromLane_ = targetLane_;
   }
-  // Abandon a lane change that a car beside has made unsafe, while still mostly in the old lane.
-  if (changing_ && views_[static_cast<std::size_t>(targetLane_)].sideBlocked &&
-      std::fabs(position.x - laneX(fromLane_)) < 1.0f) {
-    targetLane_ = fromLane_;
-    changing_ = false;
-  }
 
   sinceDecision_ += dt;
-  if (!changing_ && sinceDecision_ >= p.decisionPeriod) {
-    sinceDecision_ = 0;
-    // A neighbour lane is worth it when its traffic lets the car go clearly faster than its own lane does.
-    // Seeking near misses, a lane beside traffic close ahead is worth a little pace.
-    const auto besideTraffic = [&](int lane) {
-      if (!seekNearMisses) return 0.0f;
-      for (int k : {lane - 1, lane + 1}) {
-        if (k >= 0 && k <= last && views_[static_cast<std::size_t>(k)].gap < kSeekReach) return kSeekBonus;
-      }
-      return 0.0f;
-    };
-    const float ownPace = std::min(cruise, safeSpeed(views_[static_cast<std::size_t>(targetLane_)], v, p, braking)) +
-                          besideTraffic(targetLane_);
-    if (ownPace < cruise - 1 || (seekNearMisses && besideTraffic(targetLane_) == 0)) {
-      const float mergeGap = p.minimumGap + v * p.headway;
-      int choice = -1;
-      float choicePace = ownPace + 2;
-      for (int j : {targetLane_ - 1, targetLane_ + 1}) {
-        if (j < 0 || j > last) continue;
-        const LaneView& lane = views_[static_cast<std::size_t>(j)];
-        if (lane.sideBlocked || lane.gap < mergeGap || oncoming_[static_cast<std::size_t>(j)]) continue;
-        // A lane is also a way through to a freer lane beyond it.
-        float pace = std::min(cruise, safeSpeed(lane, v, p, braking));
-        const int beyond = j + (j - targetLane_);
-        if (beyond >= 0 && beyond <= last) {
-          pace = std::max(pace, std::min(cruise, safeSpeed(views_[static_cast<std::size_t>(beyond)], v, p, braking)) - 3);
-        }
-        pace += besideTraffic(j);
-        const bool tie = choice >= 0 && std::fabs(pace - choicePace) < 1;
-        if ((pace > choicePace && !tie) || (tie && Random::value() < 0.5f)) {
-          choice = j;
-          choicePace = pace;
-        }
-      }
-      if (choice >= 0) {
-        fromLane_ = targetLane_;
-        targetLane_ = choice;
-        changing_ = true;
-      }
+  const bool decide = sinceDecision_ >= p.decisionPeriod;
+  if (decide) sinceDecision_ = 0;
+  if (p.plans) {
+    if (decide) plan_ = plan(car, v, p, cruise);
+    if (!changing_ && plan_.lane != targetLane_) {
+      fromLane_ = targetLane_;
+      targetLane_ = plan_.lane;
+      changing_ = true;
+    } else if (changing_ && plan_.lane == fromLane_) {
+      std::swap(fromLane_, targetLane_);  // turns back
     }
+    cruise = std::min(cruise, plan_.speed);
+  } else {
+    // Abandon a lane change that a car beside has made unsafe, while still mostly in the old lane.
+    if (changing_ && views_[static_cast<std::size_t>(targetLane_)].sideBlocked &&
+        std::fabs(position.x - laneX(fromLane_)) < 1.0f) {
+      targetLane_ = fromLane_;
+      changing_ = false;
+    }
+    if (!changing_ && decide) chooseNeighbourLane(v, p, braking, cruise);
   }
 
-  // Speed: the cruise, held back by every lane the car overlaps.
+  // Speed: the cruise, held back by every lane the car overlaps. A planned way is clear of traffic already,
+  // so there only a car about to be hit brakes it.
   float follow = kNone;
   bool emergency = false;
   for (int i = 0; i <= last; ++i) {
-    if (std::fabs(laneX(i) - position.x) > kSideLaneReach && i != targetLane_) continue;
+    // A planning driver knows where it will pass the traffic of the lane it heads for: only the lanes it
+    // is in count.
+    const float reach = p.plans ? kPlannedLaneReach : kSideLaneReach;
+    if (std::fabs(laneX(i) - position.x) > reach && (p.plans || i != targetLane_)) continue;
     const LaneView& lane = views_[static_cast<std::size_t>(i)];
-    follow = std::min(follow, safeSpeed(lane, v, p, braking));
+    if (!p.plans) follow = std::min(follow, safeSpeed(lane, v, p, braking));
     const float closing = v - lane.speed;
-    if (lane.gap < kNone && (lane.gap < 0.5f * p.minimumGap || (closing > 0 && lane.gap / closing < 1.0f))) {
+    const float warning = p.plans ? kPlannedWarning : 1.0f;
+    if (lane.gap < kNone && (lane.gap < 0.5f * p.minimumGap || (closing > 0 && lane.gap / closing < warning))) {
       emergency = true;
     }
   }
@@ -245,6 +321,7 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
   } else {
     out.throttle = clamp01(0.3f + error * 0.4f);
   }
+  fullThrottle_ = out.throttle >= 1 && out.brake <= 0;
 
   // Near misses: beside a slower car in a neighbouring lane, shift towards it.
   float offset = 0;
@@ -266,7 +343,7 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
 
   // Steering: a sideways speed towards the target line, reached through the heading.
   const float lateralError = laneX(targetLane_) + offset - position.x;
-  const float sideSpeed = clamp(0.9f * lateralError, -p.maxSideSpeed, p.maxSideSpeed);
+  const float sideSpeed = clamp(p.sideGain * lateralError, -p.maxSideSpeed, p.maxSideSpeed);
   const float heading = std::atan2(forward.x, forward.z);
   const float wanted = std::atan2(sideSpeed, std::max(3.0f, v));
   const float limit = car.maxTurnRate(v);

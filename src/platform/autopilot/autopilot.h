@@ -1,15 +1,21 @@
 #pragma once
-// The autopilot: a driver for a player car on a straight multi-lane highway along +z. It keeps to one of
-// `lanes`, follows slower traffic at a safe gap, changes to a freer neighbouring lane when its own is
-// blocked, and (from the average skill on) passes traffic close beside it, near enough for the race's
-// near-miss rays. It never changes into a lane where it has seen traffic coming towards it. It senses
-// traffic only through ray casts on `trafficMask`.
+// The autopilot: a driver for a player car on a straight multi-lane highway along +z. It senses traffic only
+// through ray casts on `trafficMask`, and never changes into a lane where it has seen traffic coming
+// towards it.
+//
+// The cautious and average skills look lane by lane: they keep to one of `lanes`, follow slower traffic at
+// a safe gap and change to a freer neighbouring lane when their own is blocked; from the average skill on
+// they pass traffic close beside them, near enough for the race's near-miss rays. The expert plans: it
+// scans every car around it and takes the fastest speed at which some sequence of lane changes stays clear
+// of them all for the next few seconds (lane_planner.h), weaving through the traffic near its top speed.
 //
 // Put it on the car object beside the DV_CarController, which then reads it every physics step. Decisions
 // use the engine's random generator for ties only, so a run repeats for a given engine seed.
 
 #include <vector>
 
+#include "platform/autopilot/lane_planner.h"
+#include "platform/autopilot/traffic_scan.h"
 #include "platform/core/handle.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
@@ -51,7 +57,9 @@ private:
     float lookAhead;         // seconds ahead at which a slower car makes it look for another lane
     float decisionPeriod;    // seconds between lane decisions
     float maxSideSpeed;      // m/s while changing lanes
+    float sideGain;          // m/s of sideways speed per metre off the line
     float brakingShare;      // of the car's braking it counts on when closing in on slower traffic
+    bool plans;              // plans a way through all the traffic it sees rather than looking lane by lane
   };
   struct LaneView {
     float gap = 1e9f;            // metres from the front bumper to the nearest car ahead
@@ -71,6 +79,10 @@ private:
   int laneNearest(float x) const;
   // The fastest speed behind the lane's nearest car; braking is the car's, m/s².
   float safeSpeed(const LaneView& lane, float v, const Profile& p, float braking) const;
+  // Lane by lane: changes to a neighbour lane whose traffic lets it go clearly faster.
+  void chooseNeighbourLane(float v, const Profile& p, float braking, float cruise);
+  // Through all the traffic seen: the lane to head for and the speed to hold.
+  LanePlan plan(const DV_CarController& car, float v, const Profile& p, float cruise) const;
 
   std::vector<float> sortedLanes_;
   std::vector<LaneView> views_;
@@ -84,6 +96,11 @@ private:
   float sinceLook_ = 0;
   unsigned stepCount_ = 0;
   float targetSpeed_ = 0;
+  TrafficScan scan_;
+  LanePlan plan_;
+  float acceleration_ = 3;  // m/s², measured while flat out (a first guess until then)
+  float lastSpeed_ = 0;
+  bool fullThrottle_ = false;
 };
 
 }  // namespace nm

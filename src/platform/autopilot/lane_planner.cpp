@@ -1,0 +1,285 @@
+#include "platform/autopilot/lane_planner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/math.h"
+
+namespace nm {
+namespace {
+
+constexpr float kStep = 0.2f;               // seconds between the plan's points
+constexpr float kHorizon = 6;               // seconds planned; beyond, it must be able to brake or swerve
+constexpr float kSideMargin = 0.15f;        // metres kept beside a car
+constexpr float kFrontMargin = 1.5f;        // metres kept ahead of the car's bumper
+constexpr float kRearMargin = 1.5f;
+constexpr float kMarginPerClosing = 0.15f;  // seconds of the closing speed added to the margin
+constexpr float kSwerveSpare = 0.5f;        // seconds beyond a lane change it keeps for one at the horizon
+constexpr float kChangeCost = 15;           // metres of free road a lane change is worth
+constexpr float kDoubleChangeCost = 1.5f;   // times a single change's, for one across two lanes
+constexpr float kLateChangeCost = 1;        // more per point of delay: a change needed anyway is made early
+constexpr float kFreeCap = 300;             // metres of free road at the horizon that count
+constexpr float kSideResponse = 4;          // per second: how fast the sideways speed follows the wanted one
+constexpr float kSettledDistance = 0.3f;    // metres from the lane centre at which a change counts as done
+constexpr float kSettledSideSpeed = 0.5f;   // m/s
+// A way that meets a car is worth this plus 1000 per point it stays clear, so that when no way is clear
+// the one that stays clear longest is taken.
+constexpr float kNoWay = -1e9f;
+constexpr float kPerPointClear = 1000;
+float blockedAt(int k) { return kNoWay + kPerPointClear * static_cast<float>(k); }
+bool clearWay(float value) { return value > kNoWay / 2; }
+
+// Where the car is at each point of the plan while it goes for a steady speed.
+struct Motion {
+  std::vector<float> z, v;
+};
+
+Motion motionTowards(const PlannedCar& car, float speed, int points) {
+  Motion m;
+  m.z.resize(static_cast<std::size_t>(points) + 1);
+  m.v.resize(m.z.size());
+  float z = car.z, v = std::max(0.0f, car.speed);
+  for (std::size_t k = 0; k < m.z.size(); ++k) {
+    m.z[k] = z;
+    m.v[k] = v;
+    const float rate = speed > v ? car.acceleration : car.braking;
+    const float next = moveTowards(v, speed, std::max(0.0f, rate) * kStep);
+    z += 0.5f * (v + next) * kStep;
+    v = next;
+  }
+  return m;
+}
+
+// The car's x at each point of the plan while it steers from x, vx for the line at x `target`, up to the
+// point at which it has settled there (or `points`).
+std::vector<float> steerTowards(const PlannedCar& car, float x, float vx, float target, float lag, int points) {
+  constexpr int kSubsteps = 5;
+  constexpr float kDt = kStep / kSubsteps;
+  std::vector<float> path{x};
+  float t = 0;
+  for (int k = 0; k < points; ++k) {
+    for (int i = 0; i < kSubsteps; ++i, t += kDt) {
+      if (t >= lag) {
+        const float wanted = clamp(car.sideGain * (target - x), -car.maxSideSpeed, car.maxSideSpeed);
+        vx = moveTowards(vx, wanted, std::min(car.lateralAcceleration, kSideResponse * std::fabs(wanted - vx)) * kDt);
+      }
+      x += vx * kDt;
+    }
+    path.push_back(x);
+    if (std::fabs(target - x) < kSettledDistance && std::fabs(vx) < kSettledSideSpeed) break;
+  }
+  path.back() = target;
+  return path;
+}
+
+class Grid {
+public:
+  Grid(const LaneRoad& road, const PlannedCar& car, std::span<const SeenCar> traffic, float speed)
+      : road_(road), car_(car), traffic_(traffic) {
+    points_ = static_cast<int>(std::ceil(kHorizon / kStep));
+    motion_ = motionTowards(car, speed, points_);
+    const std::size_t n = road.lanes.size();
+    // A change from a settled lane to a neighbour, as offsets from the lane it leaves.
+    const float spacing = n > 1 ? std::max(0.1f, road.lanes[1] - road.lanes[0]) : 1.0f;
+    change_ = steerTowards(car, 0, 0, spacing, car.steeringLag, points_);
+    doubleChange_ = steerTowards(car, 0, 0, 2 * spacing, car.steeringLag, points_);
+    changeSeconds_ = kStep * static_cast<float>(change_.size() - 1);
+    stayClear_.assign(static_cast<std::size_t>(points_) * n, false);
+    for (int k = 0; k < points_; ++k) {
+      for (std::size_t l = 0; l < n; ++l) stayClear_[index(k, l)] = clear(k, road.lanes[l], road.lanes[l]);
+    }
+    solve();
+  }
+
+  // The value of the best way from where the car is and how it moves now, and the lane to be in or head
+  // for now.
+  float start(int& lane) const {
+    const auto from = [&](int to, float lag) {
+      return steerTowards(car_, car_.x, car_.sideSpeed, road_.lanes[static_cast<std::size_t>(to)], lag, points_);
+    };
+    lane = road_.lane;
+    const float onward = along(0, from(road_.lane, 0), road_.lane);
+    if (road_.fromLane != road_.lane) {
+      // Mid-change: it finishes the change unless only turning back is clear. Swaying between two lanes
+      // would leave it in neither.
+      if (clearWay(onward)) return onward;
+      const float back = along(0, from(road_.fromLane, 0), road_.fromLane);
+      if (!clearWay(back)) return onward;
+      lane = road_.fromLane;
+      return back;
+    }
+    float best = onward;
+    for (int to : {road_.lane - 2, road_.lane - 1, road_.lane + 1, road_.lane + 2}) {
+      if (!enterable(road_.lane, to)) continue;
+      float change = along(0, from(to, car_.steeringLag), to);
+      if (clearWay(change)) change -= kChangeCost * (std::abs(to - road_.lane) > 1 ? kDoubleChangeCost : 1.0f);
+      if (change > best) {
+        best = change;
+        lane = to;
+      }
+    }
+    return best;
+  }
+
+private:
+  std::size_t index(int k, std::size_t lane) const {
+    return static_cast<std::size_t>(k) * road_.lanes.size() + lane;
+  }
+  bool stayClear(int k, int lane) const { return stayClear_[index(k, static_cast<std::size_t>(lane))]; }
+  float value(int k, int lane) const { return values_[index(std::min(k, points_), static_cast<std::size_t>(lane))]; }
+  int lastLane() const { return static_cast<int>(road_.lanes.size()) - 1; }
+
+  // No seen car comes within the margins of the car's sides at x a to x b (centre) between point k and the
+  // next.
+  bool clear(int k, float a, float b) const {
+    const float t0 = kStep * static_cast<float>(k), t1 = t0 + kStep;
+    const std::size_t i = static_cast<std::size_t>(k);
+    const float width = car_.halfWidth + kSideMargin;
+    const float left = std::min(a, b) - width, right = std::max(a, b) + width;
+    for (const SeenCar& c : traffic_) {
+      if (std::max(c.right + c.vx * t0, c.right + c.vx * t1) < left ||
+          std::min(c.left + c.vx * t0, c.left + c.vx * t1) > right) {
+        continue;
+      }
+      const float closing = motion_.v[i] - c.vz;
+      const float ahead = car_.halfLength + kFrontMargin + kMarginPerClosing * std::max(0.0f, closing);
+      const float behind = car_.halfLength + kRearMargin + kMarginPerClosing * std::max(0.0f, -closing);
+      const float rear = std::min(c.rear + c.vz * t0 - motion_.z[i], c.rear + c.vz * t1 - motion_.z[i + 1]);
+      const float front = std::max(c.front + c.vz * t0 - motion_.z[i], c.front + c.vz * t1 - motion_.z[i + 1]);
+      if (rear < ahead && front > -behind) return false;
+    }
+    return true;
+  }
+
+  // The nearest car ahead in a lane at the horizon: the free road to it and how fast the car closes in.
+  struct Ahead {
+    float gap = kFreeCap;
+    float closing = 0;
+  };
+  Ahead aheadAt(std::size_t lane) const {
+    const float t = kStep * static_cast<float>(points_);
+    const float x = road_.lanes[lane];
+    const float width = car_.halfWidth + kSideMargin;
+    Ahead nearest;
+    for (const SeenCar& c : traffic_) {
+      if (c.right + c.vx * t < x - width || c.left + c.vx * t > x + width) continue;
+      const float gap = c.rear + c.vz * t - motion_.z.back() - car_.halfLength;
+      if (gap <= -car_.halfLength || gap >= nearest.gap) continue;
+      nearest = {std::max(0.0f, gap), std::max(0.0f, motion_.v.back() - c.vz)};
+    }
+    return nearest;
+  }
+  // No car in a lane at the horizon from just behind the car to `reach` metres ahead of its bumper.
+  bool openAt(std::size_t lane, float reach) const {
+    const float t = kStep * static_cast<float>(points_);
+    const float x = road_.lanes[lane];
+    const float width = car_.halfWidth + kSideMargin;
+    for (const SeenCar& c : traffic_) {
+      if (c.right + c.vx * t < x - width || c.left + c.vx * t > x + width) continue;
+      const float rear = c.rear + c.vz * t - motion_.z.back();
+      const float front = c.front + c.vz * t - motion_.z.back();
+      if (rear < car_.halfLength + reach && front > -(car_.halfLength + kRearMargin)) return false;
+    }
+    return true;
+  }
+  // Free road ahead in a lane at the horizon; no way when the car could neither brake in time for the next
+  // car there nor swerve round it into an open lane beside.
+  float atHorizon(int lane) const {
+    const Ahead ahead = aheadAt(static_cast<std::size_t>(lane));
+    const float stopping = ahead.closing * ahead.closing / (2 * std::max(1.0f, car_.braking));
+    if (ahead.gap >= stopping + kFrontMargin) return ahead.gap;
+    const float swerving = ahead.closing * (changeSeconds_ + kSwerveSpare);
+    if (ahead.gap >= swerving + kFrontMargin) {
+      for (int side : {lane - 1, lane + 1}) {
+        if (side < 0 || side > lastLane() || road_.closed[static_cast<std::size_t>(side)]) continue;
+        if (openAt(static_cast<std::size_t>(side), ahead.gap)) return ahead.gap;
+      }
+    }
+    return blockedAt(points_);
+  }
+
+  // The value of a way that follows a sideways path (x at each of `count` points, from point k) and then
+  // keeps to `lane`.
+  template <class X>
+  float along(int k, std::size_t count, X&& xAt, int lane) const {
+    int s = k;
+    for (std::size_t i = 0; i + 1 < count && s < points_; ++i, ++s) {
+      if (!clear(s, xAt(i), xAt(i + 1))) return blockedAt(s);
+    }
+    return value(s, lane);
+  }
+  float along(int k, const std::vector<float>& path, int lane) const {
+    return along(k, path.size(), [&](std::size_t i) { return path[i]; }, lane);
+  }
+  // A change to the next lane or, in one sweep, to the one beyond.
+  float afterChange(int k, int from, int to) const {
+    const float a = road_.lanes[static_cast<std::size_t>(from)], b = road_.lanes[static_cast<std::size_t>(to)];
+    const std::vector<float>& path = std::abs(to - from) > 1 ? doubleChange_ : change_;
+    return along(k, path.size(), [&](std::size_t i) { return a + (b - a) * path[i] / path.back(); }, to);
+  }
+  bool enterable(int from, int to) const {
+    if (to < 0 || to > lastLane()) return false;
+    for (int l = std::min(from, to); l <= std::max(from, to); ++l) {
+      if (l != from && road_.closed[static_cast<std::size_t>(l)]) return false;
+    }
+    return true;
+  }
+  float changeInto(int k, int from, int to) const {
+    if (!enterable(from, to)) return kNoWay;
+    const float v = afterChange(k, from, to);
+    const float cost = kChangeCost * (std::abs(to - from) > 1 ? kDoubleChangeCost : 1.0f);
+    return clearWay(v) ? v - cost - kLateChangeCost * static_cast<float>(k) : v;
+  }
+
+  void solve() {
+    const std::size_t n = road_.lanes.size();
+    values_.assign(static_cast<std::size_t>(points_ + 1) * n, kNoWay);
+    for (int l = 0; l <= lastLane(); ++l) values_[index(points_, static_cast<std::size_t>(l))] = atHorizon(l);
+    for (int k = points_ - 1; k >= 0; --k) {
+      for (int l = 0; l <= lastLane(); ++l) {
+        float best = stayClear(k, l) ? value(k + 1, l) : blockedAt(k);
+        for (int to : {l - 2, l - 1, l + 1, l + 2}) best = std::max(best, changeInto(k, l, to));
+        values_[index(k, static_cast<std::size_t>(l))] = best;
+      }
+    }
+  }
+
+  const LaneRoad& road_;
+  const PlannedCar& car_;
+  std::span<const SeenCar> traffic_;
+  int points_ = 0;
+  std::vector<float> change_;        // sideways offsets per point of a lane change
+  std::vector<float> doubleChange_;  // and of one across two lanes
+  float changeSeconds_ = 0;
+  Motion motion_;
+  std::vector<bool> stayClear_;
+  std::vector<float> values_;
+};
+
+}  // namespace
+
+LanePlan planLanes(const LaneRoad& road, const PlannedCar& car, std::span<const SeenCar> traffic,
+                   std::span<const float> speeds) {
+  const int n = static_cast<int>(road.lanes.size());
+  if (n == 0 || road.closed.size() != road.lanes.size() || road.lane < 0 || road.lane >= n || road.fromLane < 0 ||
+      road.fromLane >= n) {
+    return {};
+  }
+  // When no way is clear: the one that stays clear longest, the slower of equals.
+  LanePlan plan{false, road.lane, speeds.empty() ? 0.0f : speeds.back()};
+  float longest = kNoWay;
+  for (float speed : speeds) {
+    const Grid grid(road, car, traffic, speed);
+    int lane = road.lane;
+    const float value = grid.start(lane);
+    if (clearWay(value)) return {true, lane, speed};
+    if (value >= longest) {
+      longest = value;
+      plan.lane = lane;
+      plan.speed = speed;
+    }
+  }
+  return plan;
+}
+
+}  // namespace nm

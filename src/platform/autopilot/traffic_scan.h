@@ -1,0 +1,45 @@
+#pragma once
+// What a planning driver knows of the traffic around it: every car met by a fan of rays cast along the road
+// (+z), as a box on the road and a velocity. Rays pass through each car they meet, so a car hidden behind
+// another in the same lane is seen too. A body's velocity is read when it is simulated and measured from its
+// motion between looks when it is moved by script (unknown on a first look: taken as standing still).
+
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/physics/collider.h"
+
+namespace nm {
+
+class Engine;
+
+struct SeenCar {
+  float left = 0, right = 0;  // world x
+  float rear = 0, front = 0;  // world z
+  float vx = 0, vz = 0;       // m/s
+};
+
+struct ScanArea {
+  float fromX = 0, toX = 0;  // across the road
+  float fromZ = 0, toZ = 0;  // along it
+  float height = 0;          // of the rays
+  float spacing = 0.8f;      // between rays; narrower than any car
+};
+
+class TrafficScan {
+public:
+  // dt is the time since the previous look.
+  void look(Engine& engine, const ScanArea& area, int layerMask, float dt);
+  const std::vector<SeenCar>& cars() const { return cars_; }
+
+private:
+  struct Track {
+    Handle<Collider> collider;
+    float x = 0, z = 0;
+  };
+  std::vector<SeenCar> cars_;
+  std::vector<Track> tracks_;     // this look's colliders, in the order of cars_
+  std::vector<Track> previous_;
+};
+
+}  // namespace nm
