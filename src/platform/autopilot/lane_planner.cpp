@@ -84,6 +84,7 @@ public:
     change_ = steerTowards(car, 0, 0, spacing, car.steeringLag, points_);
     doubleChange_ = steerTowards(car, 0, 0, 2 * spacing, car.steeringLag, points_);
     changeSeconds_ = kStep * static_cast<float>(change_.size() - 1);
+    findAlongside();
     stayClear_.assign(static_cast<std::size_t>(points_) * n, false);
     for (int k = 0; k < points_; ++k) {
       for (std::size_t l = 0; l < n; ++l) stayClear_[index(k, l)] = clear(k, road.lanes[l], road.lanes[l]);
@@ -132,23 +133,33 @@ private:
   // No seen car comes within the margins of the car's sides at x a to x b (centre) between point k and the
   // next.
   bool clear(int k, float a, float b) const {
-    const float t0 = kStep * static_cast<float>(k), t1 = t0 + kStep;
-    const std::size_t i = static_cast<std::size_t>(k);
     const float width = car_.halfWidth + kSideMargin;
     const float left = std::min(a, b) - width, right = std::max(a, b) + width;
-    for (const SeenCar& c : traffic_) {
-      if (std::max(c.right + c.vx * t0, c.right + c.vx * t1) < left ||
-          std::min(c.left + c.vx * t0, c.left + c.vx * t1) > right) {
-        continue;
-      }
-      const float closing = motion_.v[i] - c.vz;
-      const float ahead = car_.halfLength + kFrontMargin + kMarginPerClosing * std::max(0.0f, closing);
-      const float behind = car_.halfLength + kRearMargin + kMarginPerClosing * std::max(0.0f, -closing);
-      const float rear = std::min(c.rear + c.vz * t0 - motion_.z[i], c.rear + c.vz * t1 - motion_.z[i + 1]);
-      const float front = std::max(c.front + c.vz * t0 - motion_.z[i], c.front + c.vz * t1 - motion_.z[i + 1]);
-      if (rear < ahead && front > -behind) return false;
+    const std::size_t i = static_cast<std::size_t>(k);
+    for (std::size_t c = alongside_[i]; c < alongside_[i + 1]; ++c) {
+      if (spans_[c].right >= left && spans_[c].left <= right) return false;
     }
     return true;
+  }
+  // For each point, the sideways spans of the cars that come within the margins ahead or behind the car
+  // between that point and the next: whatever x it is at, only these can be in its way.
+  void findAlongside() {
+    alongside_.assign(1, 0);
+    for (int k = 0; k < points_; ++k) {
+      const float t0 = kStep * static_cast<float>(k), t1 = t0 + kStep;
+      const std::size_t i = static_cast<std::size_t>(k);
+      for (const SeenCar& c : traffic_) {
+        const float closing = motion_.v[i] - c.vz;
+        const float ahead = car_.halfLength + kFrontMargin + kMarginPerClosing * std::max(0.0f, closing);
+        const float behind = car_.halfLength + kRearMargin + kMarginPerClosing * std::max(0.0f, -closing);
+        const float rear = std::min(c.rear + c.vz * t0 - motion_.z[i], c.rear + c.vz * t1 - motion_.z[i + 1]);
+        const float front = std::max(c.front + c.vz * t0 - motion_.z[i], c.front + c.vz * t1 - motion_.z[i + 1]);
+        if (rear >= ahead || front <= -behind) continue;
+        spans_.push_back({std::min(c.left + c.vx * t0, c.left + c.vx * t1),
+                          std::max(c.right + c.vx * t0, c.right + c.vx * t1)});
+      }
+      alongside_.push_back(spans_.size());
+    }
   }
 
   // The nearest car ahead in a lane at the horizon: the free road to it and how fast the car closes in.
@@ -252,6 +263,11 @@ private:
   std::vector<float> doubleChange_;  // and of one across two lanes
   float changeSeconds_ = 0;
   Motion motion_;
+  struct Span {
+    float left, right;
+  };
+  std::vector<Span> spans_;
+  std::vector<std::size_t> alongside_;  // spans_ of point k: [alongside_[k], alongside_[k + 1])
   std::vector<bool> stayClear_;
   std::vector<float> values_;
 };
