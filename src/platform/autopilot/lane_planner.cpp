@@ -32,23 +32,21 @@ bool clearWay(float value) { return value > kNoWay / 2; }
 // Where the car is at each point of the plan while it goes for a steady speed.
 struct Motion {
   std::vector<float> z, v;
-};
 
-Motion motionTowards(const PlannedCar& car, float speed, int points) {
-  Motion m;
-  m.z.resize(static_cast<std::size_t>(points) + 1);
-  m.v.resize(m.z.size());
-  float z = car.z, v = std::max(0.0f, car.speed);
-  for (std::size_t k = 0; k < m.z.size(); ++k) {
-    m.z[k] = z;
-    m.v[k] = v;
-    const float rate = speed > v ? car.acceleration : car.braking;
-    const float next = moveTowards(v, speed, std::max(0.0f, rate) * kStep);
-    z += 0.5f * (v + next) * kStep;
-    v = next;
+  void towards(const PlannedCar& car, float speed, int points) {
+    z.resize(static_cast<std::size_t>(points) + 1);
+    v.resize(z.size());
+    float at = car.z, now = std::max(0.0f, car.speed);
+    for (std::size_t k = 0; k < z.size(); ++k) {
+      z[k] = at;
+      v[k] = now;
+      const float rate = speed > now ? car.acceleration : car.braking;
+      const float next = moveTowards(now, speed, std::max(0.0f, rate) * kStep);
+      at += 0.5f * (now + next) * kStep;
+      now = next;
+    }
   }
-  return m;
-}
+};
 
 // The car's x at each point of the plan while it steers from x, vx for the line at x `target`, up to the
 // point at which it has settled there (or `points`).
@@ -72,39 +70,53 @@ std::vector<float> steerTowards(const PlannedCar& car, float x, float vx, float 
   return path;
 }
 
+// The ways at every speed tried share the sideways paths, which do not depend on the speed, and the
+// buffers of one grid.
 class Grid {
 public:
-  Grid(const LaneRoad& road, const PlannedCar& car, std::span<const SeenCar> traffic, float speed)
-      : road_(road), car_(car), traffic_(traffic) {
-    points_ = static_cast<int>(std::ceil(kHorizon / kStep));
-    motion_ = motionTowards(car, speed, points_);
+  Grid(const LaneRoad& road, const PlannedCar& car, std::span<const SeenCar> traffic)
+      : road_(road), car_(car), traffic_(traffic), points_(static_cast<int>(std::ceil(kHorizon / kStep))) {
     const std::size_t n = road.lanes.size();
     // A change from a settled lane to a neighbour, as offsets from the lane it leaves.
     const float spacing = n > 1 ? std::max(0.1f, road.lanes[1] - road.lanes[0]) : 1.0f;
     change_ = steerTowards(car, 0, 0, spacing, car.steeringLag, points_);
     doubleChange_ = steerTowards(car, 0, 0, 2 * spacing, car.steeringLag, points_);
     changeSeconds_ = kStep * static_cast<float>(change_.size() - 1);
+    // From where the car is and how it moves now: on to its lane (or back to the one it left) at once, into
+    // another after the steering lag.
+    fromHere_.resize(n);
+    for (int to = 0; to <= lastLane(); ++to) {
+      const bool own = to == road.lane || to == road.fromLane;
+      if (!own && std::abs(to - road.lane) > 2) continue;
+      fromHere_[static_cast<std::size_t>(to)] = steerTowards(
+          car, car.x, car.sideSpeed, road.lanes[static_cast<std::size_t>(to)], own ? 0.0f : car.steeringLag, points_);
+    }
+  }
+
+  // The value of the best way at a steady speed from where the car is and how it moves now, and the lane
+  // to be in or head for now.
+  float plan(float speed, int& lane) {
+    const std::size_t n = road_.lanes.size();
+    motion_.towards(car_, speed, points_);
     findAlongside();
     stayClear_.assign(static_cast<std::size_t>(points_) * n, false);
     for (int k = 0; k < points_; ++k) {
-      for (std::size_t l = 0; l < n; ++l) stayClear_[index(k, l)] = clear(k, road.lanes[l], road.lanes[l]);
+      for (std::size_t l = 0; l < n; ++l) stayClear_[index(k, l)] = clear(k, road_.lanes[l], road_.lanes[l]);
     }
     solve();
+    return start(lane);
   }
 
-  // The value of the best way from where the car is and how it moves now, and the lane to be in or head
-  // for now.
+private:
   float start(int& lane) const {
-    const auto from = [&](int to, float lag) {
-      return steerTowards(car_, car_.x, car_.sideSpeed, road_.lanes[static_cast<std::size_t>(to)], lag, points_);
-    };
+    const auto from = [&](int to) -> const std::vector<float>& { return fromHere_[static_cast<std::size_t>(to)]; };
     lane = road_.lane;
-    const float onward = along(0, from(road_.lane, 0), road_.lane);
+    const float onward = along(0, from(road_.lane), road_.lane);
     if (road_.fromLane != road_.lane) {
       // Mid-change: it finishes the change unless only turning back is clear. Swaying between two lanes
       // would leave it in neither.
       if (clearWay(onward)) return onward;
-      const float back = along(0, from(road_.fromLane, 0), road_.fromLane);
+      const float back = along(0, from(road_.fromLane), road_.fromLane);
       if (!clearWay(back)) return onward;
       lane = road_.fromLane;
       return back;
@@ -112,7 +124,7 @@ public:
     float best = onward;
     for (int to : {road_.lane - 2, road_.lane - 1, road_.lane + 1, road_.lane + 2}) {
       if (!enterable(road_.lane, to)) continue;
-      float change = along(0, from(to, car_.steeringLag), to);
+      float change = along(0, from(to), to);
       if (clearWay(change)) change -= kChangeCost * (std::abs(to - road_.lane) > 1 ? kDoubleChangeCost : 1.0f);
       if (change > best) {
         best = change;
@@ -122,7 +134,6 @@ public:
     return best;
   }
 
-private:
   std::size_t index(int k, std::size_t lane) const {
     return static_cast<std::size_t>(k) * road_.lanes.size() + lane;
   }
@@ -144,6 +155,7 @@ private:
   // For each point, the sideways spans of the cars that come within the margins ahead or behind the car
   // between that point and the next: whatever x it is at, only these can be in its way.
   void findAlongside() {
+    spans_.clear();
     alongside_.assign(1, 0);
     for (int k = 0; k < points_; ++k) {
       const float t0 = kStep * static_cast<float>(k), t1 = t0 + kStep;
@@ -262,6 +274,7 @@ private:
   std::vector<float> change_;        // sideways offsets per point of a lane change
   std::vector<float> doubleChange_;  // and of one across two lanes
   float changeSeconds_ = 0;
+  std::vector<std::vector<float>> fromHere_;  // per lane within reach: x per point of the way there
   Motion motion_;
   struct Span {
     float left, right;
@@ -284,10 +297,10 @@ LanePlan planLanes(const LaneRoad& road, const PlannedCar& car, std::span<const 
   // When no way is clear: the one that stays clear longest, the slower of equals.
   LanePlan plan{false, road.lane, speeds.empty() ? 0.0f : speeds.back()};
   float longest = kNoWay;
+  Grid grid(road, car, traffic);
   for (float speed : speeds) {
-    const Grid grid(road, car, traffic, speed);
     int lane = road.lane;
-    const float value = grid.start(lane);
+    const float value = grid.plan(speed, lane);
     if (clearWay(value)) return {true, lane, speed};
     if (value >= longest) {
       longest = value;
