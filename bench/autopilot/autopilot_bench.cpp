@@ -6,11 +6,14 @@
 //   share_of_top     avg_kmh over the car's maximum speed
 //   near_misses_km   near misses per km
 //   crashes_km       races ended by a crash per km
+//
+// NEARMISS_BENCH_SEEDS=N runs seeds 1 to N instead of 1 to 20, for figures that vary less.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,7 +22,11 @@
 
 namespace {
 
-constexpr int kSeeds = 20;
+int seedCount() {
+  const char* value = std::getenv("NEARMISS_BENCH_SEEDS");
+  const long n = value ? std::strtol(value, nullptr, 10) : 0;
+  return n > 0 && n <= 10000 ? static_cast<int>(n) : 20;
+}
 
 struct QuietLog final : nm::LogSink {
   QuietLog() {
@@ -38,8 +45,9 @@ void BM_AutopilotSkill(benchmark::State& state) {
   const auto root = std::filesystem::temp_directory_path() / ("nearmiss-autopilot-bench-" + std::to_string(::getpid()));
   double km = 0, seconds = 0, top = 0;
   int nearMisses = 0, crashes = 0, trials = 0;
+  const int seeds = seedCount();
   for (auto _ : state) {
-    for (int seed = 1; seed <= kSeeds; ++seed) {
+    for (int seed = 1; seed <= seeds; ++seed) {
       const auto dir = root / std::to_string(trials);
       std::filesystem::create_directories(dir);
       const nm::app::AutopilotTrial trial = nm::app::runAutopilotTrial(

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/resources/resources.h"
+
 namespace nm::app {
 namespace {
 
@@ -21,9 +23,6 @@ std::filesystem::path resolveDataDir(const AppOptions& options) {
   return home / ".local" / "share" / "nearmiss";
 }
 
-std::filesystem::path contentDir() {
-  if (auto dir = environment("NEARMISS_CONTENT_DIR"); !dir.empty()) return dir;
-  return NEARMISS_CONTENT_DIR;
-}
+std::filesystem::path contentDir() { return Resources::contentRoot(); }
 
 }  // namespace nm::app

@@ -20,7 +20,8 @@ struct AppOptions {
 // $XDG_DATA_HOME/nearmiss, else ~/.local/share/nearmiss. Not created here.
 std::filesystem::path resolveDataDir(const AppOptions& options);
 
-// The folder of the game's content (JSON under data/): $NEARMISS_CONTENT_DIR, else the source tree's.
+// The folder of the game's content (JSON under data/), the one the game's resources are read from:
+// $NEARMISS_CONTENT_DIR, else the source tree's.
 std::filesystem::path contentDir();
 
 }  // namespace nm::app

@@ -1,5 +1,6 @@
 #include "platform/resources/resources.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -10,7 +11,10 @@ namespace nm {
 namespace {
 
 std::filesystem::path& root() {
-  static std::filesystem::path r = NEARMISS_CONTENT_DIR;
+  static std::filesystem::path r = [] {
+    const char* dir = std::getenv("NEARMISS_CONTENT_DIR");
+    return std::filesystem::path(dir && *dir ? dir : NEARMISS_CONTENT_DIR);
+  }();
   return r;
 }
 

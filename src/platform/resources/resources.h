@@ -34,7 +34,7 @@ class Resources {
 public:
   using ObjectBuilder = std::function<GameObject&(Engine&)>;
 
-  // The folder text assets are read from; the build's data/ folder unless set.
+  // The folder text assets are read from: $NEARMISS_CONTENT_DIR, else the build's data/ folder, unless set.
   static void setContentRoot(std::filesystem::path root);
   static const std::filesystem::path& contentRoot();
 
