@@ -13,11 +13,11 @@ namespace {
 
 class CareerCommandTest : public ::testing::Test {
 protected:
-  // Seed 2 drives races that win the first mission, as most seeds do: these tests are about what a win
+  // Seed 1 drives races that win the first mission, as most seeds do: these tests are about what a win
   // records, not about how often the autopilot wins.
   test::CommandOutcome run(std::vector<std::string> args, std::string lang = "") {
     return test::runCommand(app::addCareerCommand,
-                            app::AppOptions{.seed = 2, .dataDir = dir_.path().string(), .lang = std::move(lang)},
+                            app::AppOptions{.seed = 1, .dataDir = dir_.path().string(), .lang = std::move(lang)},
                             std::move(args));
   }
   nlohmann::json play(std::vector<std::string> args) {
