@@ -37,6 +37,19 @@ TEST_F(RaceCommandTest, EveryModeFinishesWithCoinsThatAreTheSumOfTheirCategories
   }
 }
 
+// One way, a race ends only in a crash: past its distance the command steers into the traffic ahead. Seed 9
+// once drove 5 km past it, swinging across the car it aimed at.
+TEST(RaceCommand, AOneWayRacePastItsDistanceEndsWithinAKilometre) {
+  for (std::uint32_t seed : {9u, 1u, 13u}) {
+    testing::TempDir dir;
+    const auto outcome = test::runCommand(app::addRaceCommand,
+                                          app::AppOptions{.seed = seed, .dataDir = dir.path().string(), .lang = "en"},
+                                          {"race", "--mode", "one-way", "--distance", "300", "--json"});
+    ASSERT_EQ(outcome.exitCode, 0) << seed << ": " << outcome.err;
+    EXPECT_LT(nlohmann::json::parse(outcome.out).at("km").get<float>(), 1.3f) << seed;
+  }
+}
+
 TEST_F(RaceCommandTest, BadArgumentsAreRefusedClearly) {
   struct Case {
     std::vector<std::string> args;
