@@ -17,8 +17,12 @@ function(nearmiss_library)
   nearmiss_warnings(nearmiss_${ARG_NAME})
 endfunction()
 
+include(GoogleTest)
+
 # nearmiss_test(NAME <binary> SOURCES ... DEPENDS ... [TIMEOUT seconds] [LABELS ...])
-# One GoogleTest binary per subsystem, registered with ctest as one test.
+# One GoogleTest binary per subsystem; each of its cases is a ctest test of its own (listed when ctest
+# runs, not at build time), so that `ctest -j` spreads the cases of a slow binary over every core.
+# TIMEOUT bounds each case.
 function(nearmiss_test)
   cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -29,8 +33,11 @@ function(nearmiss_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${ARG_NAME} PRIVATE NEARMISS_CONTENT_DIR="${NEARMISS_CONTENT_DIR}")
   nearmiss_warnings(${ARG_NAME})
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
-  set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${ARG_NAME}
+    EXTRA_ARGS --gtest_brief=1
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
 endfunction()
 
 # nearmiss_bench(NAME <binary> SOURCES ... DEPENDS ...)

@@ -6,9 +6,11 @@
 #include <iostream>
 
 #include "app_options.h"
+#include "build_info.h"
 #include "cli_values.h"
 #include "commands.h"
 #include "game_session.h"
+#include "platform/resources/content_hash.h"
 
 int main(int argc, char** argv) {
   // Past a file-size limit a write then fails with an error the store reports, instead of killing the process.
@@ -16,7 +18,10 @@ int main(int argc, char** argv) {
 
   nm::app::AppOptions options;
   CLI::App app{"Near Miss: a highway traffic-racing game, headless."};
-  app.set_version_flag("--version", std::string("nearmiss ") + NEARMISS_VERSION);
+  app.set_version_flag("--version", [] {
+    return "nearmiss " + std::string(nm::app::version()) + "\nbuild " + std::string(nm::app::buildId()) +
+           "\ncontent " + nm::contentHash(nm::app::contentDir()) + " (" + nm::app::contentDir().string() + ")";
+  });
   app.add_option("--seed", options.seed, "Seed of the engine's random generator")
       ->check(nm::app::cli::integerOf<std::uint32_t>());
   app.add_option("--data-dir", options.dataDir, "Folder of the stored settings (default: $NEARMISS_DATA_DIR, else XDG)")

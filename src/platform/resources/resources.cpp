@@ -1,5 +1,6 @@
 #include "platform/resources/resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,11 +11,24 @@ namespace nm {
 
 namespace {
 
+bool isInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  const auto [end, _] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+  return end == folder.end();
+}
+
+std::filesystem::path defaultRoot() {
+  if (const char* dir = std::getenv("NEARMISS_CONTENT_DIR"); dir && *dir) return dir;
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || isInside(executable, NEARMISS_BUILD_DIR)) return NEARMISS_SOURCE_CONTENT_DIR;
+  // An installed executable: <prefix>/bin/nearmiss reads <prefix>/share/nearmiss.
+  const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "nearmiss";
+  if (std::filesystem::is_directory(installed, error)) return installed;
+  return NEARMISS_SOURCE_CONTENT_DIR;
+}
+
 std::filesystem::path& root() {
-  static std::filesystem::path r = [] {
-    const char* dir = std::getenv("NEARMISS_CONTENT_DIR");
-    return std::filesystem::path(dir && *dir ? dir : NEARMISS_CONTENT_DIR);
-  }();
+  static std::filesystem::path r = defaultRoot();
   return r;
 }
 

@@ -34,7 +34,9 @@ class Resources {
 public:
   using ObjectBuilder = std::function<GameObject&(Engine&)>;
 
-  // The folder text assets are read from: $NEARMISS_CONTENT_DIR, else the build's data/ folder, unless set.
+  // The folder text assets are read from, unless set: $NEARMISS_CONTENT_DIR; else, for a program run from
+  // the build tree, the source tree's data/; else <prefix>/share/nearmiss beside <prefix>/bin of the
+  // running executable; else the source tree's data/.
   static void setContentRoot(std::filesystem::path root);
   static const std::filesystem::path& contentRoot();
 
