@@ -29,7 +29,7 @@ public:
   static bool lostWrites();
 
 private:
-  std::optional<LogFile> log_;  // --log, for the whole session
+  std::unique_ptr<LogFile> log_;  // --log, for the whole session; opened before the store is locked
   WritableSettings settings_;
   std::optional<Engine> engine_;  // torn down before the store, whose last writes it may make
 };
