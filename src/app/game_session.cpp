@@ -54,6 +54,8 @@ GameSession::~GameSession() {
   engine_.reset();
   Prefs::install(nullptr);
   try {
+    // What the run left to a lazy flush is flushed before the process ends.
+    settings_.store->requireDurableCommit();
     settings_.store->commit();
   } catch (const SettingsError& error) {
     writesLost = true;

@@ -116,6 +116,7 @@ public:
 
   void commit() {
     try {
+      store_->requireDurableCommit();
       store_->commit();
     } catch (const SettingsError& error) {
       store_->abandonPendingWrites();
