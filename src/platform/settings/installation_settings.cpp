@@ -57,7 +57,7 @@ std::unique_ptr<SqliteSettingsStore> openInstallationSettings(const std::filesys
                                                               SqliteSettingsStore::Access access) {
   const std::filesystem::path file = dataDir / kSettingsFileName;
   try {
-    std::filesystem::create_directories(dataDir);
+    if (access == SqliteSettingsStore::Access::Write) std::filesystem::create_directories(dataDir);
   } catch (const std::filesystem::filesystem_error& error) {
     throw SettingsError("cannot create the settings folder " + dataDir.string() + ": " + error.what());
   }

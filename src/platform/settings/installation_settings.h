@@ -15,7 +15,7 @@ inline constexpr std::string_view kSettingsFileName = "settings.db";
 // settings store is renamed to "settings.db.broken-<UTC yyyymmdd-hhmmss>[-n]" (with its journal files),
 // never replacing a file; the move is logged as an error (which also prints it) and a fresh store starts.
 // Throws SettingsError when the store can neither be opened nor set aside (busy, no access, not a file).
-// A reader (Access::Read) takes no lock and sees the last committed state.
+// A reader (Access::Read) takes no lock, creates nothing and sees the last committed state.
 std::unique_ptr<SqliteSettingsStore> openInstallationSettings(
     const std::filesystem::path& dataDir, SqliteSettingsStore::Access access = SqliteSettingsStore::Access::Write);
 

@@ -155,13 +155,6 @@ void checkIsFileOrMissing(const std::filesystem::path& path) {
   if (!why.empty()) throw SettingsError("settings store " + path.string() + ": " + std::string(why));
 }
 
-bool isNonEmptyFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  return !error && size > 0;
-}
-
 DbHandle connect(const std::string& name, int flags, const std::filesystem::path& path) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
@@ -196,7 +189,7 @@ struct SqliteSettingsStore::Statements {
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::filesystem::path& path, Access access) {
   checkIsFileOrMissing(path);
-  if (access == Access::Read && isNonEmptyFile(path)) return openReadOnly(path);
+  if (access == Access::Read) return openReadOnly(path);
   DbHandle db = connect(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
   // SQLite quietly opens a write-protected file for reading only; a writer would then fail every commit.
   if (access == Access::Write && sqlite3_db_readonly(db.get(), "main") == 1) {
@@ -227,6 +220,11 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openReadOnly(const std
     store->load(empty);
     return store;
   };
+  std::error_code error;
+  // Nothing there yet: an empty store that lives in memory, so reading makes no file.
+  if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found) {
+    return attempt(":memory:", SQLITE_OPEN_READWRITE);
+  }
   try {
     return attempt(path.string(), SQLITE_OPEN_READONLY);
   } catch (const NotASettingsStore&) {
@@ -234,7 +232,6 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openReadOnly(const std
   } catch (const SettingsError&) {
     // Reading a write-ahead-log store takes a shared-memory file beside it, which a write-protected folder
     // does not let this user make. With no log left beside the store, the file alone holds every commit.
-    std::error_code error;
     if (std::filesystem::exists(path.string() + "-wal", error) || error) throw;
     return attempt(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
   }

@@ -30,11 +30,11 @@ public:
 class SqliteSettingsStore final : public SettingsStore {
 public:
   // Write refuses a store that could not be written; Read suits a process that never commits: it opens an
-  // existing store read-only, so a write-protected file or folder still reads, and its commit() of any
-  // write throws SettingsError.
+  // existing store read-only, so a write-protected file or folder still reads, reads a missing one as
+  // empty without making it, and its commit() of any write throws SettingsError.
   enum class Access { Read, Write };
 
-  // Opens the store at path, creating an empty one when the file is missing or empty.
+  // Opens the store at path; a writer creates an empty one when the file is missing or empty.
   // Throws NotASettingsStore for an unusable file, SettingsError for anything else (a folder or other
   // non-file at path, busy, no access, or write-protected when Write is asked for).
   static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& path,
