@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
 #include "garage/kb_modification_color.h"
 #include "garage/kb_modification_wheel.h"
@@ -84,7 +85,7 @@ void TQ_LuckyWheel::spin() {
     animator->play(kSpinState, 0);
   }
   invoke("spinSon", kSpinSeconds);
-  Prefs::setInt(keys::kToken, Prefs::getInt(keys::kToken) - 1);
+  addToStored(keys::kToken, -1);
 }
 
 void TQ_LuckyWheel::spinSon() {
@@ -102,13 +103,13 @@ void TQ_LuckyWheel::spinSon() {
 
 void TQ_LuckyWheel::GiftCoin() {
   const int amount = drawCoins();
-  Prefs::setInt(keys::kCurrency, Prefs::getInt(keys::kCurrency) + amount);
+  addToStored(keys::kCurrency, amount);
   say("你获得 " + std::to_string(amount) + " 金币");
 }
 
 void TQ_LuckyWheel::GiftToken() {
   const int amount = drawTokens();
-  Prefs::setInt(keys::kToken, Prefs::getInt(keys::kToken) + amount);
+  addToStored(keys::kToken, amount);
   say("你获得 " + std::to_string(amount) + " 代币");
 }
 
@@ -153,8 +154,8 @@ void TQ_LuckyWheel::BuyTokenWithCoin() {
     showPanel(enoughMoneyPanel);
     return;
   }
-  Prefs::setInt(keys::kCurrency, coins - kTokenPrice);
-  Prefs::setInt(keys::kToken, Prefs::getInt(keys::kToken) + 1);
+  addToStored(keys::kCurrency, -kTokenPrice);
+  addToStored(keys::kToken, 1);
   showPanel(TokenOkPanel);
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
 #include "garage/car_models.h"
 #include "platform/core/engine.h"
@@ -42,22 +43,6 @@ constexpr float kRoadHalfWidth = 10;   // metres from the road's centre line, an
 constexpr float kRecoverHeight = 2;
 constexpr float kRecoverAhead = 10;
 constexpr float kRecoverSpeed = 10;    // m/s
-
-// Coins are whole numbers in the store: sums saturate instead of wrapping, and NaN pays nothing.
-std::int32_t saturated(double value) {
-  if (std::isnan(value)) return 0;
-  if (!(value > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (value >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
-}
-
-std::int32_t addSaturated(std::int32_t a, std::int32_t b) {
-  return saturated(static_cast<double>(a) + static_cast<double>(b));
-}
-
-void addToStored(std::string_view key, std::int32_t amount) {
-  Prefs::setInt(key, addSaturated(Prefs::getInt(key), amount));
-}
 
 // Adds step to total unless the sum would not be finite (a broken physics or tuning value upstream), so
 // that the race's numbers and the payout stay finite. The first dropped step of each kind is logged.
@@ -320,14 +305,14 @@ void KB_PlayerHandler::payOut() {
                      static_cast<float>(nearMisses * settings._totalNearMissMoneyMP) +
                      std::floor(highSpeedTotal * static_cast<float>(settings._totalOverspeedMoneyMP)) +
                      std::floor(opposideDirectionTotal * static_cast<float>(settings._totalOppositeDirectionMP));
-  money = saturated(base);
+  money = saturatedInt(base);
 
   const Mode mode = raceMode();
   const std::int32_t bonus = Prefs::getInt(keys::kEkCoin);
   const bool wonMission =
       bonus != 0 && ((mode == Mode::TimeAttack && timeLeft > 0) || (mode == Mode::Bomb && bombHealth > 0));
   if (wonMission) {
-    money = addSaturated(money, bonus);
+    money = saturatedSum(money, bonus);
     Prefs::setInt(keys::kEkCoin, bonus / 8);
   }
   logInfo("KB_PlayerHandler: race money " + std::to_string(money));
@@ -346,7 +331,7 @@ void KB_PlayerHandler::payOut() {
 void KB_PlayerHandler::storeBestScore() const {
   if (!KB_GamePlayHandler::Instance()) return;
   const std::string_view key = bestScoreKey(raceMode());
-  const std::int32_t points = saturated(std::floor(static_cast<double>(score)));
+  const std::int32_t points = saturatedInt(std::floor(static_cast<double>(score)));
   if (points > Prefs::getInt(key)) Prefs::setInt(key, points);
 }
 
