@@ -33,8 +33,8 @@ KB_ModHandler* ShopItem::handler() const {
   return found;
 }
 
-bool ShopItem::keepOwnership(int price, const std::string& key, bool& unlocked, bool alsoOwned) {
-  if (price <= 0 && !unlocked) {
+bool ShopItem::keepOwnership(int price, const std::string& key, bool& unlocked, bool alsoOwned) const {
+  if (price <= 0 && !unlocked && !prizeOnly) {
     Prefs::setInt(key, 1);
     unlocked = true;
   }

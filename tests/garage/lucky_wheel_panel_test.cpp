@@ -7,8 +7,10 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/prefs_keys.h"
+#include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
 #include "garage/tq_lucky_wheel.h"
 #include "platform/core/random.h"
@@ -24,6 +26,8 @@ namespace {
 using testing::Game;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr const char* kCarA = "BTW N1(Clone)";
+constexpr const char* kCarB = "BTW N5(Clone)";
 
 class LuckyWheel : public ::testing::Test {
 protected:
@@ -50,6 +54,19 @@ protected:
     return game.runUntil([this] { return shown(scenes::kPrizePanel); }, 25);
   }
   TQ_LuckyWheel& wheel() const { return *game.engine.findObjectOfType<TQ_LuckyWheel>(); }
+  KB_ModApplier& car() const { return *game.engine.findObjectOfType<KB_ModApplier>(); }
+  static int coins() { return Prefs::getInt(keys::kCurrency); }
+  static int tokens() { return Prefs::getInt(keys::kToken); }
+  // Every owned paint, sticker and wheel key of a car.
+  static std::vector<std::string> ownedParts(const std::string& carName) {
+    std::vector<std::string> owned;
+    for (const SettingsEntry& entry : Prefs::store().entries()) {
+      for (const char* part : {"OwnedColor", "OwnedSticker", "OwnedWheel"}) {
+        if (entry.key.rfind(carName + part, 0) == 0) owned.push_back(entry.key);
+      }
+    }
+    return owned;
+  }
 
   Game game;
 };
@@ -85,6 +102,90 @@ TEST_F(LuckyWheel, APurchaseWithANegativePriceCannotWrapTheBalance) {
   Prefs::setInt(keys::kCurrency, kMax);
   game.engine.findObjectOfType<KB_ModHandler>(true)->BuyProperty(-1000, "Bought");
   EXPECT_EQ(Prefs::getInt(keys::kCurrency), kMax);
+}
+
+
+TEST_F(LuckyWheel, AWheelPrizeIsTheCarsAndFittedWithoutACharge) {
+  struct Case {
+    const char* what;
+    int coins;
+    bool ownedBefore;
+  };
+  for (const Case& c : {Case{"affordable", 100000, false}, Case{"owned already", 100000, true}, Case{"no coins", 0, false}}) {
+    Prefs::setInt(keys::kCurrency, c.coins);
+    Prefs::setInt(keys::kToken, 1);
+    for (int w = 1; w <= 10; ++w) {
+      if (c.ownedBefore) Prefs::setInt(keys::ownedWheelKey(kCarA, w), 1);
+      else Prefs::deleteKey(keys::ownedWheelKey(kCarA, w));
+    }
+    ASSERT_TRUE(spinToTheEnd(TQ_LuckyWheel::kWheelResult)) << c.what;
+    const int won = car().wheelIndex;
+    ASSERT_GE(won, 1) << c.what;
+    EXPECT_EQ(Prefs::getInt(keys::selectedWheelKey(kCarA)), won) << c.what;
+    EXPECT_EQ(Prefs::getInt(keys::ownedWheelKey(kCarA, won)), 1) << c.what;
+    EXPECT_EQ(coins(), c.coins) << c.what;
+    EXPECT_FALSE(shown(scenes::kWheelEnoughMoneyPanel)) << c.what;
+    EXPECT_EQ(wheel().info->text(), "你获得了1个车轮") << c.what;
+    press(buttons::kClosePrize);
+  }
+}
+
+TEST_F(LuckyWheel, PrizesBelongToTheCarTheyWereWonForAndNoOther) {
+  Prefs::setInt(keys::ownedKey(kCarB), 1);
+  wheel().GiftSticker();
+  wheel().GiftPaint();
+  game.runFrames(3);
+  const std::vector<std::string> wonForA = ownedParts(kCarA);
+  EXPECT_EQ(wonForA.size(), 2u);  // the sticker and the paint, nothing the free items would add
+
+  // Car B on show with the wheel panel open: the prize items keep the last prizes, which stay A's.
+  ASSERT_TRUE(press(buttons::kLuckyWheelBack));
+  ASSERT_TRUE(press(buttons::kShowroom));
+  ASSERT_TRUE(press(buttons::kNextCar));
+  ASSERT_TRUE(press(buttons::kShowroomBack));
+  ASSERT_TRUE(press(buttons::kLuckyWheel));
+  game.runFrames(3);
+  EXPECT_EQ(game.engine.findObjectOfType<KB_ModApplier>()->gameObject().name(), kCarB);
+  EXPECT_TRUE(ownedParts(kCarB).empty());
+  EXPECT_EQ(ownedParts(kCarA), wonForA);
+}
+
+TEST_F(LuckyWheel, TheSpinStoresItsPrizeWithItsTokenAndACutShortSpinIsPaidOnceByTheNext) {
+  Prefs::setInt(keys::kCurrency, 0);
+  Prefs::setInt(keys::kToken, 2);
+  nextResult(TQ_LuckyWheel::kCoinResult);
+  ASSERT_TRUE(game.press(std::string(buttons::kSpinWheel)));
+  // Within the press, so within the frame whose writes are committed together.
+  EXPECT_EQ(tokens(), 1);
+  ASSERT_TRUE(Prefs::hasKey(keys::kWheelPrize));
+  const int stored = Prefs::getInt(keys::kWheelPrizeAmount);
+  EXPECT_EQ(Prefs::getString(keys::kWheelPrizeCar), kCarA);
+
+  // The run ends mid-spin: the menu scene is loaded again and the spin's end never comes.
+  game.runFrames(50);
+  game.engine.loadScene(kMenuSceneBuildIndex);
+  game.runFrames(3);
+  EXPECT_EQ(coins(), 0);
+  ASSERT_TRUE(press(buttons::kLuckyWheel));
+  ASSERT_TRUE(spinToTheEnd(TQ_LuckyWheel::kTokensResult));
+  const int tokensWon = tokens();  // the last token went into this spin
+  EXPECT_EQ(coins(), stored);
+  EXPECT_GE(tokensWon, 1);
+  EXPECT_FALSE(Prefs::hasKey(keys::kWheelPrize));
+  EXPECT_TRUE(game.log.contains("paid the prize of a spin that did not end"));
+
+  // Paid once: nothing is stored any more for a later spin to pay again.
+  ASSERT_TRUE(spinToTheEnd(TQ_LuckyWheel::kTokensResult));
+  EXPECT_EQ(coins(), stored);
+}
+
+TEST_F(LuckyWheel, AStoredPrizeThatNoSpinDrawsIsDroppedWithALine) {
+  Prefs::setInt(keys::kWheelPrize, TQ_LuckyWheel::kCoinResult);
+  Prefs::setInt(keys::kWheelPrizeAmount, 2000000000);
+  Prefs::setInt(keys::kCurrency, 0);
+  ASSERT_TRUE(spinToTheEnd(TQ_LuckyWheel::kTokensResult));
+  EXPECT_EQ(coins(), 0);
+  EXPECT_TRUE(game.log.containsError("dropped a stored prize that no spin draws"));
 }
 
 }  // namespace
