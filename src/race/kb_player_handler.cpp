@@ -314,6 +314,7 @@ void KB_PlayerHandler::payOut() {
   if (wonMission) {
     money = saturatedSum(money, bonus);
     Prefs::setInt(keys::kEkCoin, bonus / 8);
+    advanceCareer();
   }
   logInfo("KB_PlayerHandler: race money " + std::to_string(money));
 
@@ -325,6 +326,16 @@ void KB_PlayerHandler::payOut() {
   addFinite(totalDistance, distance, "distance");
   Prefs::setFloat(keys::kTotalDistance, totalDistance);
   storeBestScore();
+}
+
+// The career advances with the payout of the won mission, in the same frame and so in the same commit of
+// the stored settings: a run cut short between the two can neither pay the first-win bonus twice nor keep
+// the player on a mission already paid. As the results caption does, a mission is one whose stored bonus
+// is still non-zero after the payout, and only the frontier mission advances.
+void KB_PlayerHandler::advanceCareer() const {
+  if (Prefs::getInt(keys::kEkCoin) == 0) return;
+  const std::int32_t level = Prefs::getInt(keys::kCarrierLevel);
+  if (Prefs::getInt(keys::kCarrierLastLevel) == level) addToStored(keys::kCarrierLevel, 1);
 }
 
 // The menu's best-score labels read these keys; only a race end writes them.

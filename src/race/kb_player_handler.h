@@ -92,6 +92,7 @@ private:
   bool checkSide(Vector3 origin, Vector3 direction, std::string& currentName, Side side);
   void countBombMeter(float dt);
   void payOut();
+  void advanceCareer() const;
   void storeBestScore() const;
 };
 

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "foundation/prefs_keys.h"
 #include "garage/car_models.h"
 #include "platform/framework/game_settings.h"
 #include "platform/physics/collision.h"
+#include "platform/settings/settings_commit_system.h"
+#include "platform/settings/settings_store.h"
 #include "race_scene_fixture.h"
 
 namespace nm {
@@ -467,6 +474,75 @@ TEST(KB_PlayerHandler, WonMissionPaysTheBonusAndLeavesAnEighth) {
     handler.OnGameOver(0);
     EXPECT_EQ(handler.money, c.moneyAfter) << c.modeIndex << "/" << c.ekCoin;
     EXPECT_EQ(Prefs::getInt(keys::kEkCoin), c.ekCoinAfter) << c.modeIndex << "/" << c.ekCoin;
+  }
+}
+
+// Stored settings that keep what each commit made durable, as a kill of the process would leave it.
+class CommitRecorder final : public SettingsStore {
+public:
+  using Snapshot = std::map<std::string, SettingsValue, std::less<>>;
+  void deleteKey(std::string_view key) override {
+    if (auto found = values_.find(key); found != values_.end()) values_.erase(found);
+  }
+  void deleteAll() override { values_.clear(); }
+  std::vector<SettingsEntry> entries() const override {
+    std::vector<SettingsEntry> out;
+    for (const auto& [key, value] : values_) out.push_back({key, value});
+    return out;
+  }
+  void commit() override { commits.push_back(values_); }
+  bool hasPendingWrites() const override { return true; }
+  std::vector<Snapshot> commits;
+
+protected:
+  const SettingsValue* find(std::string_view key) const override {
+    const auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &found->second;
+  }
+  void put(std::string_view key, SettingsValue value) override { values_.insert_or_assign(std::string(key), std::move(value)); }
+
+private:
+  Snapshot values_;
+};
+
+TEST(KB_PlayerHandler, AWonMissionsPayoutAndCareerAdvanceAreCommittedTogether) {
+  struct Case {
+    const char* name;
+    int ekCoin;
+    float timeLeft;
+    int lastLevel;  // the mission raced
+    int levelAfter;
+  };
+  const std::vector<Case> cases = {
+      {"frontier mission won", 500, 12, 4, 5},
+      {"earlier mission won again", 500, 12, 2, 4},
+      {"frontier mission lost", 500, 0, 4, 4},
+      {"a bonus below 8 reads as no mission", 7, 12, 4, 4},
+  };
+  for (const Case& c : cases) {
+    CommitRecorder store;
+    RaceScene scene;
+    Prefs::install(&store);
+    scene.engine.addSystem<SettingsCommitSystem>();
+    Prefs::setInt(keys::kSelectedModeIndex, 2);
+    Prefs::setFloat(keys::kTimeAttackTime, 60);
+    Prefs::setInt(keys::kCarrierLevel, 4);
+    Prefs::setInt(keys::kCarrierLastLevel, c.lastLevel);
+    KB_PlayerHandler& handler = scene.race();
+    Prefs::setInt(keys::kEkCoin, c.ekCoin);
+    handler.distance = 1;
+    handler.timeLeft = c.timeLeft;
+    handler.OnGameOver(0);
+    scene.runSeconds(2);  // past the results caption
+    EXPECT_EQ(Prefs::getInt(keys::kCarrierLevel), c.levelAfter) << c.name;
+    for (const CommitRecorder::Snapshot& committed : store.commits) {
+      const auto coins = committed.find(keys::kCurrency);
+      const bool paid = coins != committed.end() && std::get<std::int32_t>(coins->second) > 0;
+      const auto level = committed.find(keys::kCarrierLevel);
+      ASSERT_NE(level, committed.end());
+      EXPECT_EQ(std::get<std::int32_t>(level->second), paid ? c.levelAfter : 4) << c.name;
+    }
+    Prefs::install(&scene.prefs.store());
   }
 }
 
