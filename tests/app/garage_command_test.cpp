@@ -122,6 +122,16 @@ TEST_F(GarageCommandTest, WheelSpinsItsTokensThenRefusesAndSellsATokenForCoins) 
   EXPECT_EQ(result.at("before").at("coins").get<int>() - result.at("after").at("coins").get<int>(), 2500);
 }
 
+TEST_F(GarageCommandTest, TheWheelRefusesACarThatIsNotOwnedAndChangesNothing) {
+  ASSERT_EQ(garage({}).exitCode, 0);  // the first launch's grants and the cars' stored defaults
+  ASSERT_EQ(prefs({"set", "Token", "--int", "3"}).exitCode, 0);
+  const std::string before = prefs({"list"}).out;
+  const auto refused = wheel({"spin", "--car", "1"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("is not owned"), std::string::npos) << refused.err;
+  EXPECT_EQ(prefs({"list"}).out, before);
+}
+
 }  // namespace
 }  // namespace nm
 
