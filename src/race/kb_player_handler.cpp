@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
@@ -200,7 +201,24 @@ void KB_PlayerHandler::countBombMeter(float dt) {
 
 void KB_PlayerHandler::fixedUpdate() {
   if (gameOver || !gameStarted()) return;
+  checkFinishCrossed();
+  if (gameOver) return;
   CheckNearMiss();
+}
+
+// The finish trigger sees only a car that enters its box; a car moved past the 2 m box in one step (the
+// put-back step moves it 10 m) would never finish. The path between two steps crossing the line's plane
+// counts the same.
+void KB_PlayerHandler::checkFinishCrossed() {
+  const Vector3 position = transform().position();
+  const std::optional<Vector3> last = std::exchange(lastStepPosition_, position);
+  const Mode mode = raceMode();
+  if (!last || (mode != Mode::TimeAttack && mode != Mode::Bomb)) return;
+  const KB_GamePlayHandler* controller = KB_GamePlayHandler::Instance();
+  const GameObject* line = controller ? controller->Finish.get() : nullptr;
+  if (!line || !line->activeInHierarchy()) return;
+  const float z = line->transform().position().z;
+  if (last->z < z && position.z >= z) reachFinish();
 }
 
 void KB_PlayerHandler::CheckNearMiss() {
@@ -281,7 +299,12 @@ void KB_PlayerHandler::onCollisionEnter(const Collision& collision) {
 void KB_PlayerHandler::onTriggerEnter(Collider& other) {
   const Mode mode = raceMode();
   if (mode != Mode::TimeAttack && mode != Mode::Bomb) return;
-  if (other.gameObject().name() != kFinishName || finish) return;
+  if (other.gameObject().name() != kFinishName) return;
+  reachFinish();
+}
+
+void KB_PlayerHandler::reachFinish() {
+  if (finish) return;
   finish = true;
   OnGameOver(0);
 }

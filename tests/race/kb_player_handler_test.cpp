@@ -634,6 +634,45 @@ TEST(KB_PlayerHandler, StatusCheckPutsAStalledOrStrayedCarBackOnTheRoad) {
   }
 }
 
+TEST(KB_PlayerHandler, AFinishLineCrossedBetweenTwoStepsCountsWhateverMovedTheCar) {
+  struct Case {
+    const char* name;
+    float kmh;      // below 5 the status check puts the car back 10 m further on
+    float jump;     // metres the test itself moves the car past the line
+    bool finished;
+  };
+  const std::vector<Case> cases = {
+      {"put back on the road past the line", 2, 0, true},
+      {"moved past the line by hand", 120, 8, true},
+      {"stopping short of the line", 120, 1, false},
+  };
+  for (const Case& c : cases) {
+    RaceScene scene;
+    scene.kinematicCar = false;
+    scene.withRoad = true;
+    LogCapture quiet;  // the road has no segments here
+    Prefs::setInt(keys::kSelectedModeIndex, 2);
+    Prefs::setInt(keys::kTimeAttackDistance, 1000);
+    Prefs::setFloat(keys::kTimeAttackTime, 60);
+    KB_PlayerHandler& handler = scene.race();
+    Rigidbody& body = *handler.rigid;
+    body.setVelocity({});
+    scene.vehicle().speed = 120;
+    scene.car().transform().setPosition({0, 1, 996});
+    scene.engine.step(kFrame);
+    ASSERT_FALSE(handler.finish) << c.name;
+    scene.vehicle().speed = c.kmh;
+    body.setVelocity({});
+    scene.car().transform().setPosition({0, 1, 996 + c.jump});
+    scene.runSeconds(3 * kFrame);
+    EXPECT_EQ(handler.finish, c.finished) << c.name;
+    EXPECT_EQ(handler.gameOver, c.finished) << c.name;
+    if (c.finished) {
+      EXPECT_GT(handler.timeLeft, 0) << c.name;
+    }
+  }
+}
+
 TEST(KB_PlayerHandler, EveryCatalogueCarModelCarriesOneHandler) {
   Engine engine;
   LogCapture quiet;
