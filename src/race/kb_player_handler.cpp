@@ -9,6 +9,7 @@
 
 #include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/stored_float.h"
 #include "garage/car_models.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -57,8 +58,8 @@ void addFinite(float& total, float step, std::string_view what) {
   bool& warned = what == "distance" ? warnedDistance : warnedScore;
   if (warned) return;
   warned = true;
-  logError("KB_PlayerHandler: dropped a non-finite " + std::string(what) + " step (" + std::to_string(step) +
-           "); later ones are dropped silently");
+  logError("KB_PlayerHandler: dropped a " + std::string(what) + " step of " + std::to_string(step) + ": its sum with " +
+           std::to_string(total) + " is not finite; later ones are dropped silently");
 }
 
 int tokensFor(float kilometres) {
@@ -119,7 +120,7 @@ void KB_PlayerHandler::awake() {
   carController = gameObject().getComponentInParent<DV_CarController>();
   roadPooling = engine().findObjectOfType<KB_RoadPooling>(true);
   rigid = getComponent<Rigidbody>();
-  timeLeft = Prefs::getFloat(keys::kTimeAttackTime);
+  timeLeft = storedFiniteFloat(keys::kTimeAttackTime);
 }
 
 void KB_PlayerHandler::onEnable() {
@@ -176,7 +177,7 @@ void KB_PlayerHandler::update() {
 }
 
 void KB_PlayerHandler::countBombMeter(float dt) {
-  const float limit = Prefs::getFloat(keys::kEscapeSpeedLimit);
+  const float limit = storedFiniteFloat(keys::kEscapeSpeedLimit);
   if (speed > limit) {
     if (!bombTriggered) {
       bombTriggered = true;
@@ -345,7 +346,7 @@ void KB_PlayerHandler::payOut() {
   addToStored(keys::kCurrency, money);
   addToStored(keys::kExp, money);
   addToStored(keys::kToken, tokenForGame);
-  float totalDistance = Prefs::getFloat(keys::kTotalDistance);
+  float totalDistance = storedFiniteFloat(keys::kTotalDistance);
   addFinite(totalDistance, distance, "distance");
   Prefs::setFloat(keys::kTotalDistance, totalDistance);
   storeBestScore();

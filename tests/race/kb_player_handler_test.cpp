@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -142,8 +143,8 @@ TEST(KB_PlayerHandler, NonFiniteStepsAreDroppedSoThePayoutStaysFinite) {
   }
   EXPECT_EQ(handler.distance, distance);
   EXPECT_EQ(handler.score, score);
-  EXPECT_TRUE(log.containsError("dropped a non-finite distance step"));
-  EXPECT_TRUE(log.containsError("dropped a non-finite score step"));
+  EXPECT_TRUE(log.containsError("dropped a distance step of inf"));
+  EXPECT_TRUE(log.containsError("dropped a score step of inf"));
 
   Prefs::setInt(keys::kCurrency, 100);
   Prefs::setFloat(keys::kTotalDistance, std::numeric_limits<float>::max());
@@ -152,6 +153,35 @@ TEST(KB_PlayerHandler, NonFiniteStepsAreDroppedSoThePayoutStaysFinite) {
   EXPECT_GE(handler.money, 0);
   EXPECT_EQ(Prefs::getInt(keys::kCurrency), 100 + handler.money);
   EXPECT_TRUE(std::isfinite(Prefs::getFloat(keys::kTotalDistance)));
+}
+
+TEST(KB_PlayerHandler, NonFiniteStoredFloatsAreResetWithOneLineEach) {
+  struct Case {
+    std::string_view key;
+    float stored;
+    int modeIndex;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const std::vector<Case> cases = {
+      {keys::kTotalDistance, nan, 0}, {keys::kTotalDistance, -inf, 0},
+      {keys::kTimeAttackTime, inf, 2}, {keys::kEscapeSpeedLimit, nan, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    RaceScene scene;
+    LogCapture log;
+    Prefs::setInt(keys::kSelectedModeIndex, c.modeIndex);
+    Prefs::setFloat(c.key, c.stored);
+    KB_PlayerHandler& handler = scene.race();
+    drive(scene, 120, 0.5f);
+    handler.OnGameOver(0);
+    EXPECT_TRUE(std::isfinite(Prefs::getFloat(c.key)));
+    EXPECT_TRUE(std::isfinite(handler.timeLeft));
+    EXPECT_EQ(std::count_if(log.entries().begin(), log.entries().end(),
+                            [](const LogEntry& e) { return e.text.find("is not a finite number; reset to 0") != std::string::npos; }),
+              1);
+    EXPECT_FALSE(log.containsError("dropped"));
+  }
 }
 
 TEST(KB_PlayerHandler, OncomingTimeNeedsATwoWayRoad) {
