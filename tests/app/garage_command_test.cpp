@@ -89,6 +89,8 @@ TEST_F(GarageCommandTest, RefusedPressesSayWhyAndChangeNothing) {
       {{"buy", "wheel", "10"}, "not enough coins"},
       {{"--car", "5", "buy", "paint", "Red"}, "is not owned"},
       {{"buy", "wheel", "99"}, "unknown wheel item \"99\""},
+      {{"buy", "wheel", "010"}, "unknown wheel item \"010\""},
+      {{"buy", "sticker", "-1"}, "unknown sticker item"},
       {{"buy", "paint", "Mauve"}, "unknown paint item"},
       {{"buy", "spoiler", "1"}, "unknown category"},
       {{"fit", "caliper", "3"}, "is not owned"},
