@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -13,7 +14,9 @@
 #include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
 #include "garage/tq_lucky_wheel.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/framework/player_cars.h"
 #include "platform/settings/prefs.h"
 #include "scenes/button_names.h"
 #include "scenes/game_fixture.h"
@@ -186,6 +189,18 @@ TEST_F(LuckyWheel, AStoredPrizeThatNoSpinDrawsIsDroppedWithALine) {
   ASSERT_TRUE(spinToTheEnd(TQ_LuckyWheel::kTokensResult));
   EXPECT_EQ(coins(), 0);
   EXPECT_TRUE(game.log.containsError("dropped a stored prize that no spin draws"));
+}
+
+TEST(LuckyWheelWithoutCars, ASpinWithAnEmptyCatalogueSaysOnceThatNoCarIsOnShow) {
+  Game game(kMenuSceneBuildIndex, [] { KB_PlayerCars::instance().cars.clear(); });
+  ASSERT_TRUE(game.press(std::string(buttons::kLuckyWheel)));
+  ASSERT_TRUE(game.press(std::string(buttons::kSpinWheel)));
+  game.runUntil([&] { return game.engine.find(scenes::kPrizePanel) != nullptr; }, 25);
+  game.runFrames(10);
+  const auto& lines = game.log.entries();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const LogEntry& e) { return e.text.find("no car on show") != std::string::npos; }),
+            1);
 }
 
 }  // namespace
