@@ -80,6 +80,10 @@ void TQ_LuckyWheel::awake() {
   if (auto* wheel = gameObject().getComponent<KB_ModificationWheel>()) wheel->prizeOnly = true;
 }
 
+void TQ_LuckyWheel::start() {
+  if (payStoredPrize()) logWarning("TQ_LuckyWheel: paid the prize of a spin that did not end");
+}
+
 bool TQ_LuckyWheel::spinning() const {
   const Animator* animator = cark ? cark->getComponent<Animator>() : nullptr;
   return animator && animator->enabled();

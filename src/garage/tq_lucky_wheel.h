@@ -6,8 +6,9 @@
 //
 // The whole prize is drawn when the spin starts and stored, with the car it is won for, in the same frame
 // (so the same commit) that takes the token; the spin's end pays and clears it. A run cut short during the
-// spin leaves the prize stored, and the next spin pays it before anything else. Paint, sticker and wheel
-// prizes become the car's own without a charge; the wheel and the sticker are fitted, the paint is shown.
+// spin leaves the prize stored: the wheel pays it once when it is next shown, and a spin that still finds
+// one pays it before anything else. Paint, sticker and wheel prizes become the car's own without a
+// charge; the wheel and the sticker are fitted, the paint is shown.
 
 #include <memory>
 #include <string>
@@ -97,6 +98,8 @@ public:
   static bool validPrize(int result, int amount);
 
   void awake() override;
+  // Pays the prize of a spin cut short in an earlier run, once the wheel is first shown.
+  void start() override;
 
 private:
   bool spinning() const;

@@ -153,7 +153,7 @@ TEST_F(LuckyWheel, PrizesBelongToTheCarTheyWereWonForAndNoOther) {
   EXPECT_EQ(ownedParts(kCarA), wonForA);
 }
 
-TEST_F(LuckyWheel, TheSpinStoresItsPrizeWithItsTokenAndACutShortSpinIsPaidOnceByTheNext) {
+TEST_F(LuckyWheel, TheSpinStoresItsPrizeWithItsTokenAndACutShortSpinIsPaidOnceWhenTheWheelIsNextShown) {
   Prefs::setInt(keys::kCurrency, 0);
   Prefs::setInt(keys::kToken, 2);
   nextResult(TQ_LuckyWheel::kCoinResult);
@@ -170,25 +170,39 @@ TEST_F(LuckyWheel, TheSpinStoresItsPrizeWithItsTokenAndACutShortSpinIsPaidOnceBy
   game.runFrames(3);
   EXPECT_EQ(coins(), 0);
   ASSERT_TRUE(press(buttons::kLuckyWheel));
-  ASSERT_TRUE(spinToTheEnd(TQ_LuckyWheel::kTokensResult));
-  const int tokensWon = tokens();  // the last token went into this spin
   EXPECT_EQ(coins(), stored);
-  EXPECT_GE(tokensWon, 1);
   EXPECT_FALSE(Prefs::hasKey(keys::kWheelPrize));
   EXPECT_TRUE(game.log.contains("paid the prize of a spin that did not end"));
+  ASSERT_TRUE(spinToTheEnd(TQ_LuckyWheel::kTokensResult));
+  EXPECT_GE(tokens(), 1);  // the last token went into this spin
 
   // Paid once: nothing is stored any more for a later spin to pay again.
   ASSERT_TRUE(spinToTheEnd(TQ_LuckyWheel::kTokensResult));
   EXPECT_EQ(coins(), stored);
 }
 
-TEST_F(LuckyWheel, AStoredPrizeThatNoSpinDrawsIsDroppedWithALine) {
-  Prefs::setInt(keys::kWheelPrize, TQ_LuckyWheel::kCoinResult);
-  Prefs::setInt(keys::kWheelPrizeAmount, 2000000000);
-  Prefs::setInt(keys::kCurrency, 0);
-  ASSERT_TRUE(spinToTheEnd(TQ_LuckyWheel::kTokensResult));
-  EXPECT_EQ(coins(), 0);
-  EXPECT_TRUE(game.log.containsError("dropped a stored prize that no spin draws"));
+TEST_F(LuckyWheel, AStoredPrizeIsPaidBeforeASpinAndOneThatNoSpinDrawsIsDroppedWithALine) {
+  struct Case {
+    int result;
+    int amount;
+    std::int32_t coinsAfter;  // before the spin's own prize
+  };
+  for (const Case& c : {Case{TQ_LuckyWheel::kCoinResult, 1234, 1234}, Case{TQ_LuckyWheel::kCoinResult, 2000000000, 0},
+                        Case{9, 1000, 0}}) {
+    Prefs::setInt(keys::kCurrency, 0);
+    Prefs::setInt(keys::kToken, 1);
+    Prefs::setInt(keys::kWheelPrize, c.result);
+    Prefs::setInt(keys::kWheelPrizeAmount, c.amount);
+    nextResult(TQ_LuckyWheel::kTokensResult);
+    ASSERT_TRUE(game.press(std::string(buttons::kSpinWheel)));
+    EXPECT_EQ(coins(), c.coinsAfter) << c.amount;
+    EXPECT_EQ(tokens(), 0) << "the spin went on with its own token";
+    EXPECT_EQ(Prefs::getInt(keys::kWheelPrize), TQ_LuckyWheel::kTokensResult) << "and stored its own prize";
+    ASSERT_TRUE(game.runUntil([this] { return shown(scenes::kPrizePanel); }, 25));
+    press(buttons::kClosePrize);
+  }
+  EXPECT_TRUE(game.log.containsError("dropped a stored prize that no spin draws (result 0, amount 2000000000)"));
+  EXPECT_TRUE(game.log.containsError("(result 9, amount 1000)"));
 }
 
 TEST(LuckyWheelWithoutCars, ASpinWithAnEmptyCatalogueSaysOnceThatNoCarIsOnShow) {
