@@ -5,11 +5,11 @@
 #include "ads/placements.h"
 #include "ads/tq_reklam_destek_menu.h"
 #include "ads/tq_reklam_heyzap.h"
+#include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
 #include "platform/adbridge/ad_bridge_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/settings/prefs.h"
 #include "race/kb_game_play_handler.h"
 #include "race/kb_player_handler.h"
 
@@ -62,8 +62,8 @@ void TQ_ReklamDestekGame::x2Ver() {
   doubled_ = true;
   if (GameObject* panel = OkPanel.get()) panel->setActive(true);
   if (GameObject* button = x2bttn.get()) button->setActive(false);
-  Prefs::setInt(keys::kCurrency, Prefs::getInt(keys::kCurrency) + car->money);
-  Prefs::setInt(keys::kToken, Prefs::getInt(keys::kToken) + car->tokenForGame);
+  addToStored(keys::kCurrency, car->money);
+  addToStored(keys::kToken, car->tokenForGame);
 }
 
 bool TQ_ReklamDestekGame::callOperation(std::string_view name, const OperationArg&) {

@@ -4,11 +4,11 @@
 
 #include "ads/placements.h"
 #include "ads/tq_reklam_heyzap.h"
+#include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
 #include "platform/adbridge/ad_bridge_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/settings/prefs.h"
 
 namespace nm {
 
@@ -64,12 +64,12 @@ void TQ_ReklamDestekMenu::TokenRewarded() {
 
 void TQ_ReklamDestekMenu::CoinVer() {
   if (GameObject* panel = CoinOkPanel.get()) panel->setActive(true);
-  Prefs::setInt(keys::kCurrency, Prefs::getInt(keys::kCurrency) + kCoinReward);
+  addToStored(keys::kCurrency, kCoinReward);
 }
 
 void TQ_ReklamDestekMenu::TokenVer() {
   if (GameObject* panel = TokenOkPanel.get()) panel->setActive(true);
-  Prefs::setInt(keys::kToken, Prefs::getInt(keys::kToken) + kTokenReward);
+  addToStored(keys::kToken, kTokenReward);
 }
 
 bool TQ_ReklamDestekMenu::callOperation(std::string_view name, const OperationArg&) {

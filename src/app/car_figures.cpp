@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
+#include <variant>
 
+#include "garage/kb_mod_applier.h"
 #include "platform/core/engine.h"
 #include "platform/framework/player_cars.h"
 #include "platform/physics/box_collider.h"
@@ -10,6 +14,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/settings/prefs.h"
 #include "platform/vehicle/dv_car_controller.h"
+#include "platform/vehicle/dv_wheel_collider.h"
+#include "race/kb_game_play_handler.h"
 #include "race/kb_player_handler.h"
 #include "scenes/scenes.h"
 
@@ -89,9 +95,24 @@ void turnAt100(Rig& rig, CarFigures& out) {
   out.lateralGrip = samples > 0 ? sum / static_cast<float>(samples) / kGravity : 0.0f;
 }
 
-}  // namespace
+// Copies the car's own keys (its name first) of a data folder's settings into the run's.
+void copyCarKeys(const std::string& name, const std::vector<SettingsEntry>& stored) {
+  for (const SettingsEntry& entry : stored) {
+    if (entry.key.rfind(name, 0) != 0) continue;
+    std::visit(
+        [&entry](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::int32_t>) Prefs::setInt(entry.key, value);
+          else if constexpr (std::is_same_v<T, float>) Prefs::setFloat(entry.key, value);
+          else Prefs::setString(entry.key, value);
+        },
+        entry.value);
+  }
+}
 
-std::optional<CarFigures> measureCar(int index, bool upgraded) {
+enum class Setup { Stock, Fitted, Full };
+
+std::optional<CarFigures> measure(int index, Setup setup, const std::vector<SettingsEntry>& stored) {
   ScopedPrefs prefs;
   Engine engine;
   registerScenes(engine);
@@ -100,9 +121,10 @@ std::optional<CarFigures> measureCar(int index, bool upgraded) {
   const Cars& entry = catalogue.cars[static_cast<std::size_t>(index)];
   if (!entry.playerCar) return std::nullopt;
   const std::string name = entry.playerCar->name() + "(Clone)";
-  if (upgraded) {
+  if (setup == Setup::Full) {
     for (const char* level : {"SpeedLevel", "HandlingLevel", "BrakeLevel"}) Prefs::setInt(name + level, kFullUpgrade);
   }
+  if (setup == Setup::Fitted) copyCarKeys(name, stored);
 
   GameObject& track = engine.create(ObjectDef{.name = "Test Track", .layer = Layers::kAsphalt});
   BoxCollider& ground = track.addComponent<BoxCollider>();
@@ -119,11 +141,70 @@ std::optional<CarFigures> measureCar(int index, bool upgraded) {
   rig.run(2);
 
   CarFigures out{.index = index, .name = entry.name, .price = entry.price, .coinPrice = index < kCoinCars,
-                 .upgraded = upgraded, .ratedSpeed = car->maxspeed};
+                 .upgraded = setup == Setup::Full, .fitted = setup == Setup::Fitted, .parts = partsOf(*car),
+                 .ratedSpeed = car->maxspeed};
   sprint(rig, out);
   stopFrom100(rig, out);
   turnAt100(rig, out);
   return out;
+}
+
+}  // namespace
+
+std::optional<CarFigures> measureCar(int index, bool upgraded) {
+  return measure(index, upgraded ? Setup::Full : Setup::Stock, {});
+}
+
+std::optional<CarFigures> measureFittedCar(int index, const std::vector<SettingsEntry>& stored) {
+  return measure(index, Setup::Fitted, stored);
+}
+
+CarParts partsOf(const DV_CarController& car) {
+  CarParts parts{.maxSpeed = car.maxspeed, .handling = car.steeringHelperStrength, .braking = car.brakeHelperStrength};
+  if (const KB_ModApplier* applier = car.gameObject().getComponent<KB_ModApplier>()) {
+    parts.speedLevel = applier->speedLevel();
+    parts.handlingLevel = applier->handlingLevel();
+    parts.brakeLevel = applier->brakeLevel();
+    parts.nitrous = applier->isNOSPurchased;
+    parts.turbo = applier->isTurboPurchased;
+    parts.siren = applier->isSirenPurchased;
+    parts.wheel = applier->wheelIndex;
+    parts.caliper = applier->caliperIndex;
+    parts.sticker = applier->stickerIndex;
+  }
+  if (const DV_WheelCollider* front = car.frontLeftWheelCollider.get()) {
+    parts.frontCamber = front->camber;
+    parts.frontSuspension = front->suspensionDistance;
+  }
+  if (const DV_WheelCollider* rear = car.rearLeftWheelCollider.get()) {
+    parts.rearCamber = rear->camber;
+    parts.rearSuspension = rear->suspensionDistance;
+  }
+  return parts;
+}
+
+nlohmann::json toJson(const CarParts& p) {
+  return {{"maxSpeed", p.maxSpeed},
+          {"handling", p.handling},
+          {"braking", p.braking},
+          {"speedLevel", p.speedLevel},
+          {"handlingLevel", p.handlingLevel},
+          {"brakeLevel", p.brakeLevel},
+          {"nitrous", p.nitrous},
+          {"turbo", p.turbo},
+          {"siren", p.siren},
+          {"wheel", p.wheel},
+          {"caliper", p.caliper},
+          {"sticker", p.sticker},
+          {"camber", {{"front", p.frontCamber}, {"rear", p.rearCamber}}},
+          {"suspension", {{"front", p.frontSuspension}, {"rear", p.rearSuspension}}}};
+}
+
+nlohmann::json raceCarFiguresJson(const Engine& engine) {
+  const KB_GamePlayHandler* race = engine.findObjectOfType<KB_GamePlayHandler>();
+  const GameObject* player = race ? race->player.get() : nullptr;
+  const DV_CarController* car = player ? player->getComponent<DV_CarController>() : nullptr;
+  return car ? toJson(partsOf(*car)) : nlohmann::json();
 }
 
 std::vector<CarFigures> measureCatalogue() {

@@ -1,6 +1,8 @@
-// nearmiss cars: measures every catalogue car on a flat test track, stock and at full upgrades.
+// nearmiss cars: measures every catalogue car on a flat test track, stock and at full upgrades; with
+// --mine, one car also as the data folder has it fitted.
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -8,6 +10,7 @@
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
+#include "platform/settings/installation_settings.h"
 
 namespace nm::app {
 
@@ -15,14 +18,30 @@ namespace {
 
 struct CarsOptions {
   int car = -1;  // -1: every car
+  bool mine = false;
   bool json = false;
 };
+
+const char* setupOf(const CarFigures& f) { return f.fitted ? "fitted" : f.upgraded ? "full" : "stock"; }
+
+// The data folder's settings as last committed, read without a lock; none when the folder has no store.
+std::vector<SettingsEntry> storedSettings(const AppOptions& app) {
+  const std::filesystem::path dir = resolveDataDir(app);
+  if (!std::filesystem::exists(dir / kSettingsFileName)) return {};
+  try {
+    return openInstallationSettings(dir, SqliteSettingsStore::Access::Read)->entries();
+  } catch (const SettingsError& error) {
+    std::cerr << "nearmiss cars: " << error.what() << "\n";
+    throw CLI::RuntimeError(1);
+  }
+}
 
 nlohmann::json toJson(const CarFigures& f) {
   auto orNull = [](float seconds) { return seconds < 0 ? nlohmann::json() : nlohmann::json(seconds); };
   return {{"index", f.index},          {"name", f.name},
           {"price", f.price},          {"currency", f.coinPrice ? "coins" : "yuan"},
-          {"upgraded", f.upgraded},    {"ratedSpeed", f.ratedSpeed},
+          {"upgraded", f.upgraded},    {"setup", setupOf(f)},
+          {"parts", toJson(f.parts)},  {"ratedSpeed", f.ratedSpeed},
           {"zeroTo100", orNull(f.zeroTo100)}, {"zeroTo200", orNull(f.zeroTo200)},
           {"topSpeed", f.topSpeed},    {"stop100", f.stop100},
           {"peakDeceleration", f.peakDeceleration}, {"lateralGrip", f.lateralGrip}};
@@ -40,18 +59,21 @@ void printTable(const std::vector<CarFigures>& figures) {
               "0-200 s", "top", "100-0 m", "peak g", "lat g");
   for (const CarFigures& f : figures) {
     std::printf("%-3d %-10s %-7s %8d%s %5.0f %7s %7s %7.1f %7.1f %6.2f %6.2f\n", f.index, f.name.c_str(),
-                f.upgraded ? "full" : "stock", f.price, f.coinPrice ? "c" : "y", f.ratedSpeed, seconds(f.zeroTo100).c_str(),
+                setupOf(f), f.price, f.coinPrice ? "c" : "y", f.ratedSpeed, seconds(f.zeroTo100).c_str(),
                 seconds(f.zeroTo200).c_str(), f.topSpeed, f.stop100, f.peakDeceleration, f.lateralGrip);
   }
   std::fflush(stdout);
 }
 
-void run(const CarsOptions& options) {
+void run(const AppOptions& app, const CarsOptions& options) {
   std::vector<CarFigures> figures;
   if (options.car >= 0) {
-    for (bool upgraded : {false, true}) {
-      if (auto f = measureCar(options.car, upgraded)) figures.push_back(*f);
+    const std::vector<SettingsEntry> stored = options.mine ? storedSettings(app) : std::vector<SettingsEntry>{};
+    if (auto f = measureCar(options.car, false)) figures.push_back(*f);
+    if (options.mine && !figures.empty()) {
+      if (auto f = measureFittedCar(options.car, stored)) figures.push_back(*f);
     }
+    if (auto f = measureCar(options.car, true)) figures.push_back(*f);
     if (figures.empty()) {
       std::cerr << "nearmiss cars: " << say("the catalogue has no car ", "目录里没有车 ") << options.car << "\n";
       throw CLI::RuntimeError(1);
@@ -74,12 +96,15 @@ void addCarsCommand(CLI::App& app, const AppOptions& options) {
   auto carsOptions = std::make_shared<CarsOptions>();
   CLI::App* cars = app.add_subcommand("cars", "Measure every catalogue car on a flat test track, stock and fully upgraded");
   cars->fallthrough();
-  cars->add_option("--car", carsOptions->car, "Measure only this showroom index")
-      ->check(cli::intFrom(0));
+  CLI::Option* carOption = cars->add_option("--car", carsOptions->car, "Measure only this showroom index")
+                               ->check(cli::intFrom(0));
+  cars->add_flag("--mine", carsOptions->mine,
+                 "With --car: also measure the car as the data folder has it fitted, between stock and full")
+      ->needs(carOption);
   cars->add_flag("--json", carsOptions->json, "Print one JSON array");
   cars->callback([&options, carsOptions] {
     chooseWords(options);
-    run(*carsOptions);
+    run(options, *carsOptions);
   });
 }
 

@@ -1,5 +1,6 @@
 #include "garage_driver.h"
 
+#include "cli_values.h"
 #include "cli_words.h"
 
 #include <algorithm>
@@ -71,8 +72,10 @@ std::string lower(std::string text) {
   return text;
 }
 
+// A non-negative decimal index, read as the rest of the command line reads numbers ("010" is no index).
 bool isIndex(const std::string& text) {
-  return !text.empty() && text.size() < 6 && std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch); });
+  const auto value = cli::parseDecimal(text);
+  return value && *value >= 0 && text.size() < 6;
 }
 
 // The button's id part for the item as the command line names it; empty when it names none.

@@ -6,6 +6,7 @@
 
 #include "cli_words.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/stored_float.h"
 #include "menu/kb_main_menu_handler.h"
 #include "platform/core/game_object.h"
 #include "platform/framework/player_cars.h"
@@ -280,7 +281,7 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
   } else {
     Autopilot& pilot = car.addComponent<Autopilot>();
     pilot.skill = run.skill;
-    if (run.mode == RaceMode::Bomb) pilot.minimumSpeed = Prefs::getFloat(keys::kEscapeSpeedLimit) + kEscapeMargin;
+    if (run.mode == RaceMode::Bomb) pilot.minimumSpeed = storedFiniteFloat(keys::kEscapeSpeedLimit) + kEscapeMargin;
     if (run.mission) {
       pilot.seekNearMisses = run.mission->seekNearMisses;
       pilot.minimumSpeed = run.mission->minimumSpeed;

@@ -61,6 +61,11 @@ void run(const AppOptions& app, const WheelOptions& options) {
   std::string error;
   // The paint, sticker and wheel prizes dress the car on show.
   if (options.car >= 0 && !player.browseTo(options.car, error)) fail(error);
+  // The prizes dress a car the player owns, as the garage and the race only take such a car.
+  if (const Showroom shown = player.showroom(); !shown.owned) {
+    fail(sayText("car ", "车 ") + std::to_string(shown.carIndex) + " (" + shown.carName + ")" +
+         sayText(" is not owned; buy it in the showroom first", " 还没拥有; 先在展厅买下它"));
+  }
   if (!garage.openWheel()) fail(sayText("the lucky wheel cannot be opened", "幸运转盘打不开"));
   const Showroom before = player.showroom();
   SpinOutcome spin;

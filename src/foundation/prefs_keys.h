@@ -22,6 +22,12 @@ inline constexpr std::string_view kTotalPlayedCount = "TotalPlayedCount";
 inline constexpr std::string_view kTotalCombo = "TotalCombo";
 inline constexpr std::string_view kTotalDistance = "TotalDistance";
 
+// A lucky-wheel spin's prize, stored with the token it took and cleared when it is paid: the drawn result,
+// the drawn amount (coins, tokens, colour number, sticker or wheel index) and the car it was won for.
+inline constexpr std::string_view kWheelPrize = "WheelPrize";
+inline constexpr std::string_view kWheelPrizeAmount = "WheelPrizeAmount";
+inline constexpr std::string_view kWheelPrizeCar = "WheelPrizeCar";
+
 // Purchases and advertising.
 inline constexpr std::string_view kUnlockPack = "UnlockPack";
 inline constexpr std::string_view kUnlockAdFree = "UnlockAdFree";

@@ -1,5 +1,6 @@
 #include "garage/garage_content.h"
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,13 +18,28 @@ const std::string kSource = std::string(GarageContent::kPath) + ".json";
 
 void bad(const std::string& member) { logError(kSource + ": " + member + " is missing or malformed"); }
 
+// A price in 0..kMaxPrice; anything else is logged and reads as free.
+int checkedPrice(const Json& value, const std::string& where) {
+  if (!value.is_number_integer()) {
+    bad(where);
+    return 0;
+  }
+  const auto coins = value.get<std::int64_t>();
+  if (coins < 0 || coins > GarageContent::kMaxPrice) {
+    logError(kSource + ": " + where + ": " + std::to_string(coins) + " is outside 0 .. " +
+             std::to_string(GarageContent::kMaxPrice) + "; using the default 0");
+    return 0;
+  }
+  return static_cast<int>(coins);
+}
+
 int price(const Json& object, const char* member, const std::string& where) {
   const auto found = object.find(member);
-  if (found == object.end() || !found->is_number_integer()) {
+  if (found == object.end()) {
     bad(where + "." + member);
     return 0;
   }
-  return found->get<int>();
+  return checkedPrice(*found, where + "." + member);
 }
 
 std::vector<int> prices(const Json& root, const char* member) {
@@ -33,10 +49,7 @@ std::vector<int> prices(const Json& root, const char* member) {
     bad(member);
     return out;
   }
-  for (const Json& entry : *found) {
-    if (!entry.is_number_integer()) bad(member + std::string("[") + std::to_string(out.size()) + "]");
-    out.push_back(entry.is_number_integer() ? entry.get<int>() : 0);
-  }
+  for (const Json& entry : *found) out.push_back(checkedPrice(entry, member + std::string("[") + std::to_string(out.size()) + "]"));
   return out;
 }
 
@@ -47,12 +60,14 @@ std::vector<AxleSetting> settings(const Json& root, const char* member) {
     bad(member);
     return out;
   }
-  for (const Json& entry : *found) {
+  for (std::size_t i = 0; i < found->size(); ++i) {
+    const Json& entry = (*found)[i];
+    const std::string where = member + std::string("[") + std::to_string(i) + "]";
     if (!entry.is_object() || !entry.value("front", Json()).is_number() || !entry.value("rear", Json()).is_number()) {
-      bad(member + std::string("[") + std::to_string(out.size()) + "]");
+      bad(where);
       continue;
     }
-    out.push_back({entry["front"].get<float>(), entry["rear"].get<float>(), price(entry, "price", member)});
+    out.push_back({entry["front"].get<float>(), entry["rear"].get<float>(), price(entry, "price", where)});
   }
   return out;
 }

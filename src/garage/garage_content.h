@@ -19,6 +19,8 @@ struct AxleSetting {
 struct GarageContent {
   static constexpr const char* kPath = "garage/items";
   static constexpr int kUpgrades = 6;
+  // A price outside 0..kMaxPrice coins is refused at the load and keeps its default.
+  static constexpr int kMaxPrice = 10'000'000;
 
   // By paint colour value.
   std::array<int, kPaintColors> paint{};

@@ -1,7 +1,9 @@
 #include "garage/kb_mod_handler.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
 #include "garage/garage_showroom.h"
 #include "garage/kb_mod_applier.h"
@@ -204,7 +206,7 @@ void KB_ModHandler::UpgradeTurbo() {
 }
 
 void KB_ModHandler::BuyProperty(int price, const std::string& prefsKey) {
-  Prefs::setInt(keys::kCurrency, Prefs::getInt(keys::kCurrency) - price);
+  addToStored(keys::kCurrency, -static_cast<std::int64_t>(price));
   Prefs::setInt(prefsKey, 1);
 }
 

@@ -1,5 +1,8 @@
 #include "garage/kb_modification_upgrade.h"
 
+#include <cstdint>
+
+#include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
 #include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
@@ -89,7 +92,7 @@ void KB_ModificationUpgrade::BuyUpgrade() {
   }
   if (complete(*car)) return;
   upgrade();
-  Prefs::setInt(keys::kCurrency, balance - upgradePrice);
+  Prefs::setInt(keys::kCurrency, saturatedSum(balance, -static_cast<std::int64_t>(upgradePrice)));
   // Complete from now on, so that a second press in the same frame cannot buy the flag twice.
   fullyUpgraded = complete(*car);
 }

@@ -59,9 +59,15 @@ void KB_ModificationWheel::BuyWheel() {
 }
 
 void KB_ModificationWheel::LuckyWheelRandomHheel() {
-  // A prize wheel the car owns already is fitted without charging for it again.
+  // A prize is won, not bought: the wheel becomes the car's without a charge, then it is fitted.
+  if (!inCatalogue()) {
+    logError("KB_ModificationWheel: prize wheel " + std::to_string(wheelIndex) + " is not in the wheel catalogue");
+    return;
+  }
   const std::string key = ownedKey();
-  if (!key.empty() && !Prefs::hasKey(key) && !catalogueUnlocked()) BuyWheel();
+  if (key.empty()) return;
+  Prefs::setInt(key, 1);
+  unlocked = true;
   if (KB_ModHandler* garage = handler()) garage->ChangeWheels(wheelIndex);
 }
 

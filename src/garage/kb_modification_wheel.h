@@ -23,7 +23,7 @@ public:
 
   void OnClick();
   void BuyWheel();
-  // The lucky wheel's wheel prize: buys wheelIndex when the balance allows, then fits it in any case.
+  // The lucky wheel's wheel prize: wheelIndex becomes the car's without a charge and is fitted.
   void LuckyWheelRandomHheel();
 
   bool callOperation(std::string_view name, const OperationArg& arg) override;

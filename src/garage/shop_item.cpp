@@ -1,5 +1,7 @@
 #include "garage/shop_item.h"
 
+#include <utility>
+
 #include "foundation/prefs_keys.h"
 #include "garage/garage_showroom.h"
 #include "garage/kb_mod_applier.h"
@@ -18,12 +20,15 @@ void showPanel(const Handle<GameObject>& panel, bool shown) {
 }
 
 std::string ShopItem::carOnShowName() const {
+  // Items ask every frame; one line says that none is on show until one is again.
+  static bool noCarLogged = false;
   const GarageShowroom* showroom = engine().findObjectOfType<GarageShowroom>();
   const KB_ModApplier* car = showroom ? showroom->applierOnShow() : nullptr;
   if (!car) {
-    logError(typeName() + " on " + gameObject().name() + ": no car on show");
+    if (!std::exchange(noCarLogged, true)) logError(typeName() + " on " + gameObject().name() + ": no car on show");
     return {};
   }
+  noCarLogged = false;
   return car->gameObject().name();
 }
 
@@ -33,8 +38,8 @@ KB_ModHandler* ShopItem::handler() const {
   return found;
 }
 
-bool ShopItem::keepOwnership(int price, const std::string& key, bool& unlocked, bool alsoOwned) {
-  if (price <= 0 && !unlocked) {
+bool ShopItem::keepOwnership(int price, const std::string& key, bool& unlocked, bool alsoOwned) const {
+  if (price <= 0 && !unlocked && !prizeOnly) {
     Prefs::setInt(key, 1);
     unlocked = true;
   }

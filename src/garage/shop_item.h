@@ -21,15 +21,20 @@ inline constexpr std::string_view kUnlockedLabel = "已解锁";
 inline constexpr std::string_view kUnlockedLabelEnglish = "UNLOCKED";
 
 class ShopItem : public Component {
+public:
+  // A lucky-wheel prize item: its variant is owned only when the wheel grants it for the car it was won
+  // for, so being free does not make it owned for whichever car is on show.
+  bool prizeOnly = false;
+
 protected:
   // NAME of the car on show; empty (and logged) when the scene has no showroom or no car on show.
   std::string carOnShowName() const;
   // The scene's garage handler; null (and logged) when there is none.
   KB_ModHandler* handler() const;
 
-  // The per-frame ownership rule: a free item records its key the first time it is shown; then unlocked
-  // follows the key (or alsoOwned). Returns unlocked.
-  static bool keepOwnership(int price, const std::string& key, bool& unlocked, bool alsoOwned = false);
+  // The per-frame ownership rule: a free item (not a prize item) records its key the first time it is
+  // shown; then unlocked follows the key (or alsoOwned). Returns unlocked.
+  bool keepOwnership(int price, const std::string& key, bool& unlocked, bool alsoOwned = false) const;
   // The owned text, or the price with the price image shown; each written only when it differs.
   static void showPrice(bool unlocked, int price, std::string_view ownedText, const Handle<Text>& label,
                         const Handle<Image>& image);

@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
+#include "garage/garage_showroom.h"
+#include "garage/kb_mod_applier.h"
 #include "garage/kb_modification_color.h"
 #include "garage/kb_modification_wheel.h"
 #include "garage/shop_item.h"
@@ -38,16 +41,47 @@ constexpr std::array<std::string_view, 11> kPaintTexts = {
 
 }  // namespace
 
-int TQ_LuckyWheel::drawCoins() { return draw(200, 6000); }
-int TQ_LuckyWheel::drawTokens() { return draw(1, 5); }
-int TQ_LuckyWheel::drawPaint() { return draw(1, 10); }
-int TQ_LuckyWheel::drawSticker() { return draw(1, 9); }
-int TQ_LuckyWheel::drawWheel() { return draw(1, 10); }
+int TQ_LuckyWheel::drawCoins() { return draw(kCoinsLow, kCoinsHigh); }
+int TQ_LuckyWheel::drawTokens() { return draw(kTokensLow, kTokensHigh); }
+int TQ_LuckyWheel::drawPaint() { return draw(kPaintLow, kPaintHigh); }
+int TQ_LuckyWheel::drawSticker() { return draw(kStickerLow, kStickerHigh); }
+int TQ_LuckyWheel::drawWheel() { return draw(kWheelLow, kWheelHigh); }
+
+int TQ_LuckyWheel::drawAmount(int result) {
+  switch (result) {
+    case kPaintResult: return drawPaint();
+    case kStickerResult: return drawSticker();
+    case kTokensResult: return drawTokens();
+    case kWheelResult: return drawWheel();
+    default: return drawCoins();
+  }
+}
+
+bool TQ_LuckyWheel::validPrize(int result, int amount) {
+  const auto within = [amount](int low, int high) { return amount >= low && amount <= high; };
+  switch (result) {
+    case kPaintResult: return within(kPaintLow, kPaintHigh);
+    case kStickerResult: return within(kStickerLow, kStickerHigh);
+    case kTokensResult: return within(kTokensLow, kTokensHigh);
+    case kWheelResult: return within(kWheelLow, kWheelHigh);
+    default: return result >= 0 && result < kResults && within(kCoinsLow, kCoinsHigh);
+  }
+}
 
 std::string_view TQ_LuckyWheel::paintText(int colorNumber) {
   return colorNumber >= 1 && colorNumber < static_cast<int>(kPaintTexts.size())
              ? kPaintTexts[static_cast<std::size_t>(colorNumber)]
              : std::string_view();
+}
+
+void TQ_LuckyWheel::awake() {
+  if (auto* paint = gameObject().getComponent<KB_ModificationColor>()) paint->prizeOnly = true;
+  if (auto* sticker = gameObject().getComponent<TQ_Sticker>()) sticker->prizeOnly = true;
+  if (auto* wheel = gameObject().getComponent<KB_ModificationWheel>()) wheel->prizeOnly = true;
+}
+
+void TQ_LuckyWheel::start() {
+  if (payStoredPrize()) logWarning("TQ_LuckyWheel: paid the prize of a spin that did not end");
 }
 
 bool TQ_LuckyWheel::spinning() const {
@@ -59,8 +93,16 @@ void TQ_LuckyWheel::say(std::string text) const {
   if (Text* label = info.get()) label->setText(std::move(text));
 }
 
+std::string TQ_LuckyWheel::carOnShow() const {
+  const GarageShowroom* showroom = engine().findObjectOfType<GarageShowroom>();
+  const KB_ModApplier* car = showroom ? showroom->applierOnShow() : nullptr;
+  return car ? car->gameObject().name() : std::string();
+}
+
 void TQ_LuckyWheel::spin() {
   if (spinning()) return;
+  // The prize of a spin cut short: paid without its panel, which this spin's end shows for its own prize.
+  if (payStoredPrize()) logWarning("TQ_LuckyWheel: paid the prize of a spin that did not end");
   if (Prefs::getInt(keys::kToken) <= 0) {
     showPanel(enoughTokenPanel);
     return;
@@ -71,6 +113,7 @@ void TQ_LuckyWheel::spin() {
     return;
   }
   rand = Random::range(0, kResults);
+  const Prize prize{rand, drawAmount(rand), carOnShow()};
   Transform& art = wheel->transform();
   if (art.childCount() > 0 && art.child(0).childCount() > 0) {
     art.child(0).child(0).setLocalEulerAngles({0, 0, kDegreesPerResult * static_cast<float>(rand)});
@@ -84,67 +127,103 @@ void TQ_LuckyWheel::spin() {
     animator->play(kSpinState, 0);
   }
   invoke("spinSon", kSpinSeconds);
-  Prefs::setInt(keys::kToken, Prefs::getInt(keys::kToken) - 1);
+  Prefs::setInt(keys::kWheelPrize, prize.result);
+  Prefs::setInt(keys::kWheelPrizeAmount, prize.amount);
+  Prefs::setString(keys::kWheelPrizeCar, prize.car);
+  addToStored(keys::kToken, -1);
 }
 
 void TQ_LuckyWheel::spinSon() {
   showPanel(infoPanel);
-  switch (rand) {
-    case 1: GiftPaint(); break;
-    case 2: GiftSticker(); break;
-    case 4: GiftToken(); break;
-    case 5: GiftWheel(); break;
-    default: GiftCoin(); break;
-  }
+  if (!payStoredPrize()) logError("TQ_LuckyWheel: the spin ended with no prize stored");
   if (Animator* animator = cark ? cark->getComponent<Animator>() : nullptr) animator->setEnabled(false);
   showPanel(backbttn);
 }
 
-void TQ_LuckyWheel::GiftCoin() {
-  const int amount = drawCoins();
-  Prefs::setInt(keys::kCurrency, Prefs::getInt(keys::kCurrency) + amount);
-  say("你获得 " + std::to_string(amount) + " 金币");
+bool TQ_LuckyWheel::payStoredPrize() {
+  if (!Prefs::hasKey(keys::kWheelPrize)) return false;
+  const Prize prize{Prefs::getInt(keys::kWheelPrize), Prefs::getInt(keys::kWheelPrizeAmount),
+                    Prefs::getString(keys::kWheelPrizeCar)};
+  Prefs::deleteKey(keys::kWheelPrize);
+  Prefs::deleteKey(keys::kWheelPrizeAmount);
+  Prefs::deleteKey(keys::kWheelPrizeCar);
+  if (!validPrize(prize.result, prize.amount)) {
+    logError("TQ_LuckyWheel: dropped a stored prize that no spin draws (result " + std::to_string(prize.result) +
+             ", amount " + std::to_string(prize.amount) + ")");
+    return true;
+  }
+  grant(prize);
+  return true;
 }
 
-void TQ_LuckyWheel::GiftToken() {
-  const int amount = drawTokens();
-  Prefs::setInt(keys::kToken, Prefs::getInt(keys::kToken) + amount);
-  say("你获得 " + std::to_string(amount) + " 代币");
+void TQ_LuckyWheel::grant(const Prize& prize) {
+  switch (prize.result) {
+    case kPaintResult: grantPaint(prize); break;
+    case kStickerResult: grantSticker(prize); break;
+    case kTokensResult:
+      addToStored(keys::kToken, prize.amount);
+      say("你获得 " + std::to_string(prize.amount) + " 代币");
+      break;
+    case kWheelResult: grantWheel(prize); break;
+    default:
+      addToStored(keys::kCurrency, prize.amount);
+      say("你获得 " + std::to_string(prize.amount) + " 金币");
+      break;
+  }
 }
 
-void TQ_LuckyWheel::GiftPaint() {
-  const int color = drawPaint();
-  KB_ModificationColor* paint = gameObject().getComponent<KB_ModificationColor>();
-  say(std::string(paintText(color)));
-  if (!paint) {
-    logError("TQ_LuckyWheel: the panel has no paint item");
+void TQ_LuckyWheel::GiftCoin() { grant({kCoinResult, drawCoins(), carOnShow()}); }
+void TQ_LuckyWheel::GiftToken() { grant({kTokensResult, drawTokens(), carOnShow()}); }
+void TQ_LuckyWheel::GiftPaint() { grant({kPaintResult, drawPaint(), carOnShow()}); }
+void TQ_LuckyWheel::GiftSticker() { grant({kStickerResult, drawSticker(), carOnShow()}); }
+void TQ_LuckyWheel::GiftWheel() { grant({kWheelResult, drawWheel(), carOnShow()}); }
+
+void TQ_LuckyWheel::grantPaint(const Prize& prize) {
+  say(std::string(paintText(prize.amount)));
+  if (prize.car.empty()) {
+    logError("TQ_LuckyWheel: a paint prize with no car to go to");
     return;
   }
-  paint->rndmclr = color;
+  Prefs::setInt(keys::ownedColorKey(prize.car, paintColorName(static_cast<pickedColor>(prize.amount))), 1);
+  KB_ModificationColor* paint = gameObject().getComponent<KB_ModificationColor>();
+  if (!paint || prize.car != carOnShow()) return;
+  paint->unlocked = true;
+  paint->rndmclr = prize.amount;
   paint->LuckyWhelRandomPaint();
 }
 
-void TQ_LuckyWheel::GiftSticker() {
-  const int index = drawSticker();
+void TQ_LuckyWheel::grantSticker(const Prize& prize) {
   say("你获得了1个车贴");
-  TQ_Sticker* sticker = gameObject().getComponent<TQ_Sticker>();
-  if (!sticker) {
-    logError("TQ_LuckyWheel: the panel has no sticker item");
+  if (prize.car.empty()) {
+    logError("TQ_LuckyWheel: a sticker prize with no car to go to");
     return;
   }
-  sticker->stickerIndex = index;
+  Prefs::setInt(keys::ownedStickerKey(prize.car, prize.amount), 1);
+  TQ_Sticker* sticker = gameObject().getComponent<TQ_Sticker>();
+  if (!sticker || prize.car != carOnShow()) {
+    // Fitted for the car's next showing: its applier loads the stored choice.
+    Prefs::setInt(keys::selectedStickerKey(prize.car), prize.amount);
+    return;
+  }
+  sticker->stickerIndex = prize.amount;
+  sticker->unlocked = true;
   sticker->OnClick();
 }
 
-void TQ_LuckyWheel::GiftWheel() {
-  const int index = drawWheel();
-  if (KB_ModificationWheel* wheel = gameObject().getComponent<KB_ModificationWheel>()) {
-    wheel->wheelIndex = index;
-    wheel->LuckyWheelRandomHheel();
-  } else {
-    logError("TQ_LuckyWheel: the panel has no wheel item");
-  }
+void TQ_LuckyWheel::grantWheel(const Prize& prize) {
   say("你获得了1个车轮");
+  if (prize.car.empty()) {
+    logError("TQ_LuckyWheel: a wheel prize with no car to go to");
+    return;
+  }
+  Prefs::setInt(keys::ownedWheelKey(prize.car, prize.amount), 1);
+  KB_ModificationWheel* wheel = gameObject().getComponent<KB_ModificationWheel>();
+  if (!wheel || prize.car != carOnShow()) {
+    Prefs::setInt(keys::selectedWheelKey(prize.car), prize.amount);
+    return;
+  }
+  wheel->wheelIndex = prize.amount;
+  wheel->LuckyWheelRandomHheel();
 }
 
 void TQ_LuckyWheel::BuyTokenWithCoin() {
@@ -153,8 +232,8 @@ void TQ_LuckyWheel::BuyTokenWithCoin() {
     showPanel(enoughMoneyPanel);
     return;
   }
-  Prefs::setInt(keys::kCurrency, coins - kTokenPrice);
-  Prefs::setInt(keys::kToken, Prefs::getInt(keys::kToken) + 1);
+  addToStored(keys::kCurrency, -kTokenPrice);
+  addToStored(keys::kToken, 1);
   showPanel(TokenOkPanel);
 }
 

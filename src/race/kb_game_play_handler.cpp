@@ -239,8 +239,6 @@ void KB_GamePlayHandler::writeResultCaption() {
     return;
   }
   show(kWonCaption);
-  const int level = Prefs::getInt(keys::kCarrierLevel);
-  if (Prefs::getInt(keys::kCarrierLastLevel) == level) Prefs::setInt(keys::kCarrierLevel, level + 1);
 }
 
 KB_PlayerHandler* KB_GamePlayHandler::playerHandler() const {

@@ -3,7 +3,7 @@
 // wakes, places the finish line, plays the race music, spawns the selected car and releases it after a
 // 4-second countdown; it fades the audio in, moves the escape finish line, hands the final money to the
 // results panel and toggles pause; at the race end it runs the game-over sequence (placement ad, paused
-// event, result caption, career advance, played count).
+// event, result caption, played count); the player car advances the career with the payout of a won mission.
 
 #include <string_view>
 

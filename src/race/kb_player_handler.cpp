@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/stored_float.h"
 #include "garage/car_models.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -43,22 +46,6 @@ constexpr float kRecoverHeight = 2;
 constexpr float kRecoverAhead = 10;
 constexpr float kRecoverSpeed = 10;    // m/s
 
-// Coins are whole numbers in the store: sums saturate instead of wrapping, and NaN pays nothing.
-std::int32_t saturated(double value) {
-  if (std::isnan(value)) return 0;
-  if (!(value > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (value >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
-}
-
-std::int32_t addSaturated(std::int32_t a, std::int32_t b) {
-  return saturated(static_cast<double>(a) + static_cast<double>(b));
-}
-
-void addToStored(std::string_view key, std::int32_t amount) {
-  Prefs::setInt(key, addSaturated(Prefs::getInt(key), amount));
-}
-
 // Adds step to total unless the sum would not be finite (a broken physics or tuning value upstream), so
 // that the race's numbers and the payout stay finite. The first dropped step of each kind is logged.
 void addFinite(float& total, float step, std::string_view what) {
@@ -71,8 +58,8 @@ void addFinite(float& total, float step, std::string_view what) {
   bool& warned = what == "distance" ? warnedDistance : warnedScore;
   if (warned) return;
   warned = true;
-  logError("KB_PlayerHandler: dropped a non-finite " + std::string(what) + " step (" + std::to_string(step) +
-           "); later ones are dropped silently");
+  logError("KB_PlayerHandler: dropped a " + std::string(what) + " step of " + std::to_string(step) + ": its sum with " +
+           std::to_string(total) + " is not finite; later ones are dropped silently");
 }
 
 int tokensFor(float kilometres) {
@@ -133,7 +120,7 @@ void KB_PlayerHandler::awake() {
   carController = gameObject().getComponentInParent<DV_CarController>();
   roadPooling = engine().findObjectOfType<KB_RoadPooling>(true);
   rigid = getComponent<Rigidbody>();
-  timeLeft = Prefs::getFloat(keys::kTimeAttackTime);
+  timeLeft = storedFiniteFloat(keys::kTimeAttackTime);
 }
 
 void KB_PlayerHandler::onEnable() {
@@ -190,7 +177,7 @@ void KB_PlayerHandler::update() {
 }
 
 void KB_PlayerHandler::countBombMeter(float dt) {
-  const float limit = Prefs::getFloat(keys::kEscapeSpeedLimit);
+  const float limit = storedFiniteFloat(keys::kEscapeSpeedLimit);
   if (speed > limit) {
     if (!bombTriggered) {
       bombTriggered = true;
@@ -215,7 +202,24 @@ void KB_PlayerHandler::countBombMeter(float dt) {
 
 void KB_PlayerHandler::fixedUpdate() {
   if (gameOver || !gameStarted()) return;
+  checkFinishCrossed();
+  if (gameOver) return;
   CheckNearMiss();
+}
+
+// The finish trigger sees only a car that enters its box; a car moved past the 2 m box in one step (the
+// put-back step moves it 10 m) would never finish. The path between two steps crossing the line's plane
+// counts the same.
+void KB_PlayerHandler::checkFinishCrossed() {
+  const Vector3 position = transform().position();
+  const std::optional<Vector3> last = std::exchange(lastStepPosition_, position);
+  const Mode mode = raceMode();
+  if (!last || (mode != Mode::TimeAttack && mode != Mode::Bomb)) return;
+  const KB_GamePlayHandler* controller = KB_GamePlayHandler::Instance();
+  const GameObject* line = controller ? controller->Finish.get() : nullptr;
+  if (!line || !line->activeInHierarchy()) return;
+  const float z = line->transform().position().z;
+  if (last->z < z && position.z >= z) reachFinish();
 }
 
 void KB_PlayerHandler::CheckNearMiss() {
@@ -296,7 +300,12 @@ void KB_PlayerHandler::onCollisionEnter(const Collision& collision) {
 void KB_PlayerHandler::onTriggerEnter(Collider& other) {
   const Mode mode = raceMode();
   if (mode != Mode::TimeAttack && mode != Mode::Bomb) return;
-  if (other.gameObject().name() != kFinishName || finish) return;
+  if (other.gameObject().name() != kFinishName) return;
+  reachFinish();
+}
+
+void KB_PlayerHandler::reachFinish() {
+  if (finish) return;
   finish = true;
   OnGameOver(0);
 }
@@ -320,15 +329,16 @@ void KB_PlayerHandler::payOut() {
                      static_cast<float>(nearMisses * settings._totalNearMissMoneyMP) +
                      std::floor(highSpeedTotal * static_cast<float>(settings._totalOverspeedMoneyMP)) +
                      std::floor(opposideDirectionTotal * static_cast<float>(settings._totalOppositeDirectionMP));
-  money = saturated(base);
+  money = saturatedInt(base);
 
   const Mode mode = raceMode();
   const std::int32_t bonus = Prefs::getInt(keys::kEkCoin);
   const bool wonMission =
       bonus != 0 && ((mode == Mode::TimeAttack && timeLeft > 0) || (mode == Mode::Bomb && bombHealth > 0));
   if (wonMission) {
-    money = addSaturated(money, bonus);
+    money = saturatedSum(money, bonus);
     Prefs::setInt(keys::kEkCoin, bonus / 8);
+    advanceCareer();
   }
   logInfo("KB_PlayerHandler: race money " + std::to_string(money));
 
@@ -336,17 +346,27 @@ void KB_PlayerHandler::payOut() {
   addToStored(keys::kCurrency, money);
   addToStored(keys::kExp, money);
   addToStored(keys::kToken, tokenForGame);
-  float totalDistance = Prefs::getFloat(keys::kTotalDistance);
+  float totalDistance = storedFiniteFloat(keys::kTotalDistance);
   addFinite(totalDistance, distance, "distance");
   Prefs::setFloat(keys::kTotalDistance, totalDistance);
   storeBestScore();
+}
+
+// The career advances with the payout of the won mission, in the same frame and so in the same commit of
+// the stored settings: a run cut short between the two can neither pay the first-win bonus twice nor keep
+// the player on a mission already paid. As the results caption does, a mission is one whose stored bonus
+// is still non-zero after the payout, and only the frontier mission advances.
+void KB_PlayerHandler::advanceCareer() const {
+  if (Prefs::getInt(keys::kEkCoin) == 0) return;
+  const std::int32_t level = Prefs::getInt(keys::kCarrierLevel);
+  if (Prefs::getInt(keys::kCarrierLastLevel) == level) addToStored(keys::kCarrierLevel, 1);
 }
 
 // The menu's best-score labels read these keys; only a race end writes them.
 void KB_PlayerHandler::storeBestScore() const {
   if (!KB_GamePlayHandler::Instance()) return;
   const std::string_view key = bestScoreKey(raceMode());
-  const std::int32_t points = saturated(std::floor(static_cast<double>(score)));
+  const std::int32_t points = saturatedInt(std::floor(static_cast<double>(score)));
   if (points > Prefs::getInt(key)) Prefs::setInt(key, points);
 }
 

@@ -4,6 +4,7 @@
 // rule and pays the race's coins, experience and tokens into the stored settings once. Outside a race
 // scene (no race HUD) it disables itself when it wakes.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -88,10 +89,18 @@ public:
   void onTriggerEnter(Collider& other) override;
 
 private:
+  // The car's position at the last physics step of the race; none before the first.
+  std::optional<Vector3> lastStepPosition_;
+
   // One side's ray; returns true when the combo goal ended the race.
   bool checkSide(Vector3 origin, Vector3 direction, std::string& currentName, Side side);
   void countBombMeter(float dt);
+  // Ends a timed or escape race whose car passed the finish line's plane since the last physics step, by
+  // driving or by being put back on the road.
+  void checkFinishCrossed();
+  void reachFinish();
   void payOut();
+  void advanceCareer() const;
   void storeBestScore() const;
 };
 

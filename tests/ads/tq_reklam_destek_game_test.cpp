@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "ads/placements.h"
 #include "ads/tq_reklam.h"
 #include "ads_fixture.h"
@@ -43,6 +46,18 @@ TEST(TQ_ReklamDestekGame, TheDoubleAddsTheRacesCoinsAndTokensOnceMoreButNoExperi
   EXPECT_FALSE(game.pressable(buttons::kDouble));
   EXPECT_TRUE(game.pressable(buttons::kCloseDoubleOk));
   EXPECT_EQ(supportOf(game).player.get(), &testing::carOf(game)->gameObject());
+}
+
+TEST(TQ_ReklamDestekGame, TheDoubleHoldsFullBalancesAtTheirLimit) {
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  Game game;
+  raceThatPaid1500And2(game);
+  Prefs::setInt(keys::kCurrency, kMax - 1000);
+  Prefs::setInt(keys::kToken, kMax);
+  game.press(std::string(buttons::kDouble));
+  game.runFrames(1);
+  EXPECT_EQ(Prefs::getInt(keys::kCurrency), kMax);
+  EXPECT_EQ(Prefs::getInt(keys::kToken), kMax);
 }
 
 TEST(TQ_ReklamDestekGame, TwoPressesBeforeTheAnswerDoubleOnce) {

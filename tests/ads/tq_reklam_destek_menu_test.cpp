@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "ads/placements.h"
 #include "ads/tq_reklam_heyzap.h"
 #include "ads_fixture.h"
@@ -40,6 +43,21 @@ TEST(TQ_ReklamDestekMenu, EachAnsweredVideoGrantsOnceAndShowsItsConfirmation) {
       ASSERT_TRUE(game.pressable(video.closeOk));
       game.press(std::string(video.closeOk));
       EXPECT_FALSE(game.pressable(video.closeOk));
+    }
+  }
+}
+
+TEST(TQ_ReklamDestekMenu, AVideoAtTheTopOfABalanceHoldsItThere) {
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  for (const Video& video : kVideos) {
+    for (const int start : {kMax - video.reward + 1, kMax}) {
+      SCOPED_TRACE(std::string(video.button) + " from " + std::to_string(start));
+      Game game;
+      Prefs::setInt(video.balance, start);
+      ASSERT_TRUE(game.press(std::string(buttons::kGetCoins)));
+      ASSERT_TRUE(game.press(std::string(video.button)));
+      game.runFrames(1);
+      EXPECT_EQ(Prefs::getInt(video.balance), kMax);
     }
   }
 }

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "app/car_figures.h"
 #include "command_runner.h"
+#include "platform/settings/installation_settings.h"
+#include "platform/settings/prefs.h"
+#include "platform/settings/temp_dir.h"
+#include "scenes/game_fixture.h"
 
 namespace nm {
 namespace {
@@ -82,6 +88,52 @@ TEST(CarsCommand, PrintsOneCarAsJsonAndRefusesAnUnknownOne) {
   const auto unknown = test::runCommand(app::addCarsCommand, english, {"cars", "--car", "99"});
   EXPECT_EQ(unknown.exitCode, 1);
   EXPECT_NE(unknown.err.find("no car 99"), std::string::npos) << unknown.err;
+}
+
+TEST(CarsCommand, MineMeasuresTheCarAsTheDataFolderHasItFittedBetweenStockAndFull) {
+  testing::TempDir dir;
+  const app::AppOptions mine{.seed = {}, .dataDir = dir.path().string(), .lang = "en"};
+  {
+    auto store = openInstallationSettings(dir.path());
+    store->setInt("BTW N1(Clone)SpeedLevel", 2);
+    store->setInt("BTW N1(Clone)NOS", 1);
+    store->setInt("BTW N5(Clone)SpeedLevel", 5);  // another car's keys stay out
+    store->commit();
+  }
+  const auto outcome = test::runCommand(app::addCarsCommand, mine, {"cars", "--car", "0", "--mine", "--json"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const auto rows = nlohmann::json::parse(outcome.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].at("setup"), "stock");
+  EXPECT_EQ(rows[1].at("setup"), "fitted");
+  EXPECT_EQ(rows[2].at("setup"), "full");
+  const auto& fitted = rows[1].at("parts");
+  EXPECT_EQ(fitted.at("speedLevel").get<int>(), 2);
+  EXPECT_TRUE(fitted.at("nitrous").get<bool>());
+  EXPECT_EQ(rows[0].at("parts").at("speedLevel").get<int>(), 0);
+  const auto rated = [&](int row) { return rows[row].at("ratedSpeed").get<float>(); };
+  EXPECT_GT(rated(1), rated(0));
+  EXPECT_LT(rated(1), rated(2));
+
+  // Nothing stored: the fitted car is the stock one. --mine alone names no car.
+  testing::TempDir empty;
+  const auto fresh = test::runCommand(app::addCarsCommand, app::AppOptions{.seed = {}, .dataDir = empty.path().string(), .lang = "en"},
+                                      {"cars", "--car", "0", "--mine", "--json"});
+  ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+  const auto freshRows = nlohmann::json::parse(fresh.out);
+  EXPECT_EQ(freshRows[1].at("ratedSpeed"), freshRows[0].at("ratedSpeed"));
+  EXPECT_FALSE(std::filesystem::exists(empty.path() / "settings.db")) << "measuring writes no store";
+  EXPECT_NE(test::runCommand(app::addCarsCommand, mine, {"cars", "--mine"}).exitCode, 0);
+}
+
+TEST(RaceCarFigures, TheRacingCarsUpgradesAndLimitsAsItRaces) {
+  EXPECT_TRUE(app::raceCarFiguresJson(testing::Game().engine).is_null()) << "no race in the menu";
+  testing::Game game(kFirstRaceSceneBuildIndex, [] { Prefs::setInt("BTW N1(Clone)SpeedLevel", 3); });
+  ASSERT_TRUE(game.runUntil([&] { return !app::raceCarFiguresJson(game.engine).is_null(); }, 10));
+  const auto figures = app::raceCarFiguresJson(game.engine);
+  EXPECT_EQ(figures.at("speedLevel").get<int>(), 3);
+  EXPECT_FALSE(figures.at("nitrous").get<bool>());
+  EXPECT_GT(figures.at("maxSpeed").get<float>(), 200);
 }
 
 }  // namespace

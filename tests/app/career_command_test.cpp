@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "command_runner.h"
@@ -15,9 +17,9 @@ class CareerCommandTest : public ::testing::Test {
 protected:
   // Seed 1 drives races that win the first mission, as most seeds do: these tests are about what a win
   // records, not about how often the autopilot wins.
-  test::CommandOutcome run(std::vector<std::string> args, std::string lang = "") {
+  test::CommandOutcome run(std::vector<std::string> args, std::string lang = "", std::uint32_t seed = 1) {
     return test::runCommand(app::addCareerCommand,
-                            app::AppOptions{.seed = 1, .dataDir = dir_.path().string(), .lang = std::move(lang)},
+                            app::AppOptions{.seed = seed, .dataDir = dir_.path().string(), .lang = std::move(lang)},
                             std::move(args));
   }
   nlohmann::json play(std::vector<std::string> args) {
@@ -44,6 +46,15 @@ TEST_F(CareerCommandTest, TheFirstMissionIsWonOnceAndThenReplayedForAnEighth) {
   EXPECT_EQ(replay.at("coins").at("after").get<int>() - replay.at("coins").at("before").get<int>(),
             replay.at("money").get<int>());
   EXPECT_GE(replay.at("money").get<int>(), 500 / 8);
+}
+
+TEST_F(CareerCommandTest, ATimeAttackPutBackOnTheRoadPastItsFinishLineIsWonThere) {
+  // On seed 8 the put-back step carries the car over the line of the first mission's 1 km.
+  const auto outcome = run({"career", "play", "0", "--json"}, "", 8);
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const auto result = nlohmann::json::parse(outcome.out);
+  EXPECT_TRUE(result.at("won").get<bool>());
+  EXPECT_LT(result.at("km").get<double>(), 1.1);
 }
 
 TEST_F(CareerCommandTest, ALockedOrUnknownMissionExitsOneAndChangesNothing) {

@@ -89,6 +89,8 @@ TEST_F(GarageCommandTest, RefusedPressesSayWhyAndChangeNothing) {
       {{"buy", "wheel", "10"}, "not enough coins"},
       {{"--car", "5", "buy", "paint", "Red"}, "is not owned"},
       {{"buy", "wheel", "99"}, "unknown wheel item \"99\""},
+      {{"buy", "wheel", "010"}, "unknown wheel item \"010\""},
+      {{"buy", "sticker", "-1"}, "unknown sticker item"},
       {{"buy", "paint", "Mauve"}, "unknown paint item"},
       {{"buy", "spoiler", "1"}, "unknown category"},
       {{"fit", "caliper", "3"}, "is not owned"},
@@ -120,6 +122,16 @@ TEST_F(GarageCommandTest, WheelSpinsItsTokensThenRefusesAndSellsATokenForCoins) 
   const auto result = nlohmann::json::parse(bought.out);
   EXPECT_EQ(result.at("after").at("tokens").get<int>(), 1);
   EXPECT_EQ(result.at("before").at("coins").get<int>() - result.at("after").at("coins").get<int>(), 2500);
+}
+
+TEST_F(GarageCommandTest, TheWheelRefusesACarThatIsNotOwnedAndChangesNothing) {
+  ASSERT_EQ(garage({}).exitCode, 0);  // the first launch's grants and the cars' stored defaults
+  ASSERT_EQ(prefs({"set", "Token", "--int", "3"}).exitCode, 0);
+  const std::string before = prefs({"list"}).out;
+  const auto refused = wheel({"spin", "--car", "1"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("is not owned"), std::string::npos) << refused.err;
+  EXPECT_EQ(prefs({"list"}).out, before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +49,29 @@ TEST(GarageContent, BadMembersAreLoggedAndKeepTheirDefaults) {
   EXPECT_TRUE(log.containsError("calipers[1]"));
   EXPECT_TRUE(log.containsError("cambers[1]"));
   EXPECT_TRUE(log.containsError("stickers"));
+}
+
+TEST(GarageContent, PricesOutsideZeroToTenMillionAreRefusedAndReadAsFree) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "garage");
+  std::ofstream(dir.path() / "garage" / "items.json")
+      << R"({"upgrades": {"Speed": 10000000, "NOS": -1000, "Turbo": -2147483648, "Siren": 10000001},
+            "stickers": [0, 2147483647, 500], "cambers": [{"front": 0, "rear": 0, "price": -5}]})";
+  const auto previous = Resources::contentRoot();
+  Resources::setContentRoot(dir.path());
+  LogCapture log;
+  const GarageContent content = loadGarageContent();
+  Resources::setContentRoot(previous);
+
+  EXPECT_EQ(content.upgrades, (std::array<int, GarageContent::kUpgrades>{10'000'000, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(content.stickers, (std::vector<int>{0, 0, 500}));
+  ASSERT_EQ(content.cambers.size(), 1u);
+  EXPECT_EQ(content.cambers[0].price, 0);
+  for (const char* line : {"garage/items.json: upgrades.NOS: -1000 is outside 0 .. 10000000; using the default 0",
+                           "upgrades.Turbo: -2147483648 is outside", "upgrades.Siren: 10000001 is outside",
+                           "stickers[1]: 2147483647 is outside", "cambers[0].price: -5 is outside"}) {
+    EXPECT_TRUE(log.containsError(line)) << line;
+  }
 }
 
 }  // namespace

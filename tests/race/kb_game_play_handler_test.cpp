@@ -156,33 +156,27 @@ TEST(KB_GamePlayHandler, PauseTogglesAndOnlyPausingShowsTheAdvertisement) {
   EXPECT_EQ(scene.ads().events().size(), 1u);
 }
 
-TEST(KB_GamePlayHandler, GameOverCaptionAndCareerAdvance) {
+TEST(KB_GamePlayHandler, GameOverCaption) {
   struct Case {
     const char* name;
     int modeIndex;
     int ekCoin;
     bool succeeded;  // time left in time attack, meter left in bomb
-    int carrierLevel;
-    int carrierLastLevel;
     const char* caption;
-    int carrierLevelAfter;
   };
   const std::vector<Case> cases = {
-      {"free time attack", 2, 0, true, 4, 4, "你的分数是", 4},
-      {"won frontier mission", 2, 2500, true, 4, 4, "你赢了分数是", 5},
-      {"won earlier mission", 2, 2500, true, 7, 4, "你赢了分数是", 7},
-      {"lost mission", 2, 2500, false, 4, 4, "你输了分数是", 4},
-      {"won escape", 3, 100, true, 2, 2, "你赢了分数是", 3},
-      {"lost escape", 3, 100, false, 2, 2, "你输了分数是", 2},
-      {"one way", 0, 2500, true, 4, 4, "caption from the scene", 4},
-      {"two way", 1, 2500, true, 4, 4, "caption from the scene", 4},
+      {"free time attack", 2, 0, true, "你的分数是"},
+      {"won mission", 2, 2500, true, "你赢了分数是"},
+      {"lost mission", 2, 2500, false, "你输了分数是"},
+      {"won escape", 3, 100, true, "你赢了分数是"},
+      {"lost escape", 3, 100, false, "你输了分数是"},
+      {"one way", 0, 2500, true, "caption from the scene"},
+      {"two way", 1, 2500, true, "caption from the scene"},
   };
   for (const Case& c : cases) {
     RaceScene scene;
     PauseRecorder pause;
     Prefs::setInt(keys::kSelectedModeIndex, c.modeIndex);
-    Prefs::setInt(keys::kCarrierLevel, c.carrierLevel);
-    Prefs::setInt(keys::kCarrierLastLevel, c.carrierLastLevel);
     Prefs::setInt(keys::kTotalPlayedCount, 10);
     KB_GamePlayHandler& controller = scene.build();
     scene.engine.step(RaceScene::kFrame);
@@ -204,7 +198,6 @@ TEST(KB_GamePlayHandler, GameOverCaptionAndCareerAdvance) {
     EXPECT_EQ(scene.ads().events().back().placement, "OpenWin") << c.name;
     EXPECT_TRUE(scene.ads().events().back().banner) << c.name;
     EXPECT_EQ(scene.caption->text(), c.caption) << c.name;
-    EXPECT_EQ(Prefs::getInt(keys::kCarrierLevel), c.carrierLevelAfter) << c.name;
     EXPECT_EQ(Prefs::getInt(keys::kTotalPlayedCount), 11) << c.name;
   }
 }

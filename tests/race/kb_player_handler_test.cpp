@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "foundation/prefs_keys.h"
 #include "garage/car_models.h"
 #include "platform/framework/game_settings.h"
 #include "platform/physics/collision.h"
+#include "platform/settings/settings_commit_system.h"
+#include "platform/settings/settings_store.h"
 #include "race_scene_fixture.h"
 
 namespace nm {
@@ -135,8 +143,8 @@ TEST(KB_PlayerHandler, NonFiniteStepsAreDroppedSoThePayoutStaysFinite) {
   }
   EXPECT_EQ(handler.distance, distance);
   EXPECT_EQ(handler.score, score);
-  EXPECT_TRUE(log.containsError("dropped a non-finite distance step"));
-  EXPECT_TRUE(log.containsError("dropped a non-finite score step"));
+  EXPECT_TRUE(log.containsError("dropped a distance step of inf"));
+  EXPECT_TRUE(log.containsError("dropped a score step of inf"));
 
   Prefs::setInt(keys::kCurrency, 100);
   Prefs::setFloat(keys::kTotalDistance, std::numeric_limits<float>::max());
@@ -145,6 +153,35 @@ TEST(KB_PlayerHandler, NonFiniteStepsAreDroppedSoThePayoutStaysFinite) {
   EXPECT_GE(handler.money, 0);
   EXPECT_EQ(Prefs::getInt(keys::kCurrency), 100 + handler.money);
   EXPECT_TRUE(std::isfinite(Prefs::getFloat(keys::kTotalDistance)));
+}
+
+TEST(KB_PlayerHandler, NonFiniteStoredFloatsAreResetWithOneLineEach) {
+  struct Case {
+    std::string_view key;
+    float stored;
+    int modeIndex;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const std::vector<Case> cases = {
+      {keys::kTotalDistance, nan, 0}, {keys::kTotalDistance, -inf, 0},
+      {keys::kTimeAttackTime, inf, 2}, {keys::kEscapeSpeedLimit, nan, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    RaceScene scene;
+    LogCapture log;
+    Prefs::setInt(keys::kSelectedModeIndex, c.modeIndex);
+    Prefs::setFloat(c.key, c.stored);
+    KB_PlayerHandler& handler = scene.race();
+    drive(scene, 120, 0.5f);
+    handler.OnGameOver(0);
+    EXPECT_TRUE(std::isfinite(Prefs::getFloat(c.key)));
+    EXPECT_TRUE(std::isfinite(handler.timeLeft));
+    EXPECT_EQ(std::count_if(log.entries().begin(), log.entries().end(),
+                            [](const LogEntry& e) { return e.text.find("is not a finite number; reset to 0") != std::string::npos; }),
+              1);
+    EXPECT_FALSE(log.containsError("dropped"));
+  }
 }
 
 TEST(KB_PlayerHandler, OncomingTimeNeedsATwoWayRoad) {
@@ -470,6 +507,75 @@ TEST(KB_PlayerHandler, WonMissionPaysTheBonusAndLeavesAnEighth) {
   }
 }
 
+// Stored settings that keep what each commit made durable, as a kill of the process would leave it.
+class CommitRecorder final : public SettingsStore {
+public:
+  using Snapshot = std::map<std::string, SettingsValue, std::less<>>;
+  void deleteKey(std::string_view key) override {
+    if (auto found = values_.find(key); found != values_.end()) values_.erase(found);
+  }
+  void deleteAll() override { values_.clear(); }
+  std::vector<SettingsEntry> entries() const override {
+    std::vector<SettingsEntry> out;
+    for (const auto& [key, value] : values_) out.push_back({key, value});
+    return out;
+  }
+  void commit() override { commits.push_back(values_); }
+  bool hasPendingWrites() const override { return true; }
+  std::vector<Snapshot> commits;
+
+protected:
+  const SettingsValue* find(std::string_view key) const override {
+    const auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &found->second;
+  }
+  void put(std::string_view key, SettingsValue value) override { values_.insert_or_assign(std::string(key), std::move(value)); }
+
+private:
+  Snapshot values_;
+};
+
+TEST(KB_PlayerHandler, AWonMissionsPayoutAndCareerAdvanceAreCommittedTogether) {
+  struct Case {
+    const char* name;
+    int ekCoin;
+    float timeLeft;
+    int lastLevel;  // the mission raced
+    int levelAfter;
+  };
+  const std::vector<Case> cases = {
+      {"frontier mission won", 500, 12, 4, 5},
+      {"earlier mission won again", 500, 12, 2, 4},
+      {"frontier mission lost", 500, 0, 4, 4},
+      {"a bonus below 8 reads as no mission", 7, 12, 4, 4},
+  };
+  for (const Case& c : cases) {
+    CommitRecorder store;
+    RaceScene scene;
+    Prefs::install(&store);
+    scene.engine.addSystem<SettingsCommitSystem>();
+    Prefs::setInt(keys::kSelectedModeIndex, 2);
+    Prefs::setFloat(keys::kTimeAttackTime, 60);
+    Prefs::setInt(keys::kCarrierLevel, 4);
+    Prefs::setInt(keys::kCarrierLastLevel, c.lastLevel);
+    KB_PlayerHandler& handler = scene.race();
+    Prefs::setInt(keys::kEkCoin, c.ekCoin);
+    handler.distance = 1;
+    handler.timeLeft = c.timeLeft;
+    handler.OnGameOver(0);
+    scene.runSeconds(2);  // past the results caption
+    EXPECT_EQ(Prefs::getInt(keys::kCarrierLevel), c.levelAfter) << c.name;
+    for (const CommitRecorder::Snapshot& committed : store.commits) {
+      const auto coins = committed.find(keys::kCurrency);
+      const bool paid = coins != committed.end() && std::get<std::int32_t>(coins->second) > 0;
+      const auto level = committed.find(keys::kCarrierLevel);
+      ASSERT_NE(level, committed.end());
+      EXPECT_EQ(std::get<std::int32_t>(level->second), paid ? c.levelAfter : 4) << c.name;
+    }
+    Prefs::install(&scene.prefs.store());
+  }
+}
+
 TEST(KB_PlayerHandler, MoneyAndBalancesSaturateInsteadOfWrapping) {
   RaceScene scene;
   Prefs::setInt(keys::kCurrency, 2'147'000'000);
@@ -554,6 +660,45 @@ TEST(KB_PlayerHandler, StatusCheckPutsAStalledOrStrayedCarBackOnTheRoad) {
     } else {
       EXPECT_GT(scene.car().transform().position().z, c.at.z) << c.name;
       EXPECT_NEAR(scene.car().transform().position().x, c.at.x, 0.01f) << c.name;
+    }
+  }
+}
+
+TEST(KB_PlayerHandler, AFinishLineCrossedBetweenTwoStepsCountsWhateverMovedTheCar) {
+  struct Case {
+    const char* name;
+    float kmh;      // below 5 the status check puts the car back 10 m further on
+    float jump;     // metres the test itself moves the car past the line
+    bool finished;
+  };
+  const std::vector<Case> cases = {
+      {"put back on the road past the line", 2, 0, true},
+      {"moved past the line by hand", 120, 8, true},
+      {"stopping short of the line", 120, 1, false},
+  };
+  for (const Case& c : cases) {
+    RaceScene scene;
+    scene.kinematicCar = false;
+    scene.withRoad = true;
+    LogCapture quiet;  // the road has no segments here
+    Prefs::setInt(keys::kSelectedModeIndex, 2);
+    Prefs::setInt(keys::kTimeAttackDistance, 1000);
+    Prefs::setFloat(keys::kTimeAttackTime, 60);
+    KB_PlayerHandler& handler = scene.race();
+    Rigidbody& body = *handler.rigid;
+    body.setVelocity({});
+    scene.vehicle().speed = 120;
+    scene.car().transform().setPosition({0, 1, 996});
+    scene.engine.step(kFrame);
+    ASSERT_FALSE(handler.finish) << c.name;
+    scene.vehicle().speed = c.kmh;
+    body.setVelocity({});
+    scene.car().transform().setPosition({0, 1, 996 + c.jump});
+    scene.runSeconds(3 * kFrame);
+    EXPECT_EQ(handler.finish, c.finished) << c.name;
+    EXPECT_EQ(handler.gameOver, c.finished) << c.name;
+    if (c.finished) {
+      EXPECT_GT(handler.timeLeft, 0) << c.name;
     }
   }
 }

@@ -74,6 +74,17 @@ void MemberReader::read(std::string_view member, std::int32_t& out) const {
   }
 }
 
+void MemberReader::read(std::string_view member, std::int32_t& out, std::int32_t low, std::int32_t high) const {
+  std::int32_t value = out;
+  read(member, value);
+  if (value >= low && value <= high) {
+    out = value;
+    return;
+  }
+  logError(name(member) + ": " + std::to_string(value) + " is outside " + std::to_string(low) + " .. " +
+           std::to_string(high) + "; using the default " + std::to_string(out));
+}
+
 namespace {
 
 std::optional<float> finiteFloat(const Json& value) {

@@ -33,6 +33,8 @@ public:
   MemberReader(const Json& object, std::string where);
 
   void read(std::string_view member, std::int32_t& out) const;
+  // The same, refusing a value outside low..high (both included) with a line naming the range.
+  void read(std::string_view member, std::int32_t& out, std::int32_t low, std::int32_t high) const;
   void read(std::string_view member, float& out) const;
   void read(std::string_view member, bool& out) const;
   void read(std::string_view member, std::string& out) const;

@@ -23,7 +23,7 @@ WheelCatalogue read(const content::Json& object, std::string_view source) {
     const content::MemberReader e(entry, where);
     e.read("model", wheel.wheel);
     e.read("unlocked", wheel.unlocked);
-    e.read("price", wheel.price);
+    e.read("price", wheel.price, 0, WheelCatalogue::kMaxPrice);
   }
   return catalogue;
 }

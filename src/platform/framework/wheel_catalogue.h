@@ -22,6 +22,8 @@ struct Wheels {
 class WheelCatalogue {
 public:
   static constexpr std::string_view kResourcePath = "framework/wheels";
+  // A price outside 0..kMaxPrice coins is refused at the load and the entry keeps its default.
+  static constexpr int kMaxPrice = 10'000'000;
 
   // The current engine's catalogue (Engine::current() must exist). Content code may fill in or replace
   // entries after the load; game code only reads.

@@ -43,7 +43,14 @@ constexpr Range kClutchThreshold{0, 1};
 
 float loadFloat(const std::string& key, float current, Range range) {
   const float value = Prefs::getFloat(key, current);
-  if (std::isfinite(value) && value >= range.low && value <= range.high) return value;
+  if (!std::isfinite(value)) {
+    // Not a number the car could ever have saved: removed, so the car's own value stands from now on.
+    logWarning("Stored tuning " + key + " = " + std::to_string(value) + " is not a finite number; reset to the car's " +
+               std::to_string(current));
+    Prefs::deleteKey(key);
+    return current;
+  }
+  if (value >= range.low && value <= range.high) return value;
   logWarning("Stored tuning " + key + " = " + std::to_string(value) + " is outside " + std::to_string(range.low) +
              " .. " + std::to_string(range.high) + "; the car keeps " + std::to_string(current));
   return current;

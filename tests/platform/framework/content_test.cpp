@@ -141,6 +141,38 @@ TEST(GameSettings, EachBadMemberIsLoggedAndKeepsItsDefaultWhileTheRestLoads) {
   }
 }
 
+TEST(GameSettings, NumbersOutsideTheirRangesAreRefusedWithTheRangeAndKeepTheDefault) {
+  Engine engine;
+  LogCapture cap;
+  const GameSettings defaults;
+  const GameSettings s = GameSettings::fromJson(R"({
+    "_minimumSpeedForGainScore": -1,
+    "_minimumSpeedForHighSpeed": 1000,
+    "_totalDistanceMoneyMP": 2000000000,
+    "_totalNearMissMoneyMP": 10000,
+    "_totalOverspeedMoneyMP": 10001
+  })",
+                                                  "settings.json");
+  EXPECT_EQ(s._minimumSpeedForGainScore, defaults._minimumSpeedForGainScore);
+  EXPECT_EQ(s._minimumSpeedForHighSpeed, 1000);
+  EXPECT_EQ(s._totalDistanceMoneyMP, defaults._totalDistanceMoneyMP);
+  EXPECT_EQ(s._totalNearMissMoneyMP, 10000);
+  EXPECT_EQ(s._totalOverspeedMoneyMP, defaults._totalOverspeedMoneyMP);
+  for (const char* line : {"settings.json: _minimumSpeedForGainScore: -1 is outside 0 .. 1000; using the default 60",
+                           "settings.json: _totalDistanceMoneyMP: 2000000000 is outside 0 .. 10000; using the default 100",
+                           "settings.json: _totalOverspeedMoneyMP: 10001 is outside 0 .. 10000"}) {
+    EXPECT_TRUE(cap.containsError(line)) << line;
+  }
+
+  const WheelCatalogue wheels = WheelCatalogue::fromJson(
+      R"({"wheels": [{"price": -1000}, {"price": 10000000}, {"price": 10000001}]})", "wheels.json");
+  ASSERT_EQ(wheels.wheels.size(), 3u);
+  EXPECT_EQ(wheels.wheels[0].price, 0);
+  EXPECT_EQ(wheels.wheels[1].price, 10'000'000);
+  EXPECT_EQ(wheels.wheels[2].price, 0);
+  EXPECT_TRUE(cap.containsError("wheels.json: wheels[0].price: -1000 is outside 0 .. 10000000"));
+}
+
 TEST(GameSettings, MissingOrBrokenFilesLoadTheDefaultsAndNameTheFile) {
   ScopedContentRoot root;
   root.write("framework/wheels", "{\"wheels\": [");

@@ -116,6 +116,13 @@ TEST(DV_CarController, LoadRefusesStoredNumbersOutsideTheirSaneRange) {
   EXPECT_EQ(car.gearShiftingThreshold, 0.95f) << "a sane value loads";
   EXPECT_EQ(cap.entries().size(), 4u);
   EXPECT_TRUE(cap.contains("Coupe_MaximumSpeed"));
+
+  // A non-finite value is reset: the next load finds only the huge one to refuse.
+  EXPECT_FALSE(Prefs::hasKey("Coupe_MaximumTorque"));
+  EXPECT_FALSE(Prefs::hasKey("Coupe_RearCamber"));
+  cap.clear();
+  car.LoadStats();
+  EXPECT_EQ(cap.entries().size(), 2u);
 }
 
 }  // namespace
