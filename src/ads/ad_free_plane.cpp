@@ -28,6 +28,7 @@ void AdFreePlane::UnlockAdFree() {
   AdBridgeSystem::of(engine()).setSuppressed(true);
   HideAdFree();
   Prefs::setInt(keys::kUnlockAdFree, 1);
+  Prefs::requireDurableCommit();  // a purchase
   EventCenter::Instance().TriggerEventListener(kUnlockedEvent);
   logInfo(kUnlockedEvent);
 }

@@ -31,6 +31,8 @@ std::int32_t saturatedInt(double value) {
 std::int32_t addToStored(std::string_view key, std::int64_t amount) {
   const std::int32_t sum = saturatedSum(Prefs::getInt(key), amount);
   Prefs::setInt(key, sum);
+  // A balance changes for a purchase, a reward or a payout: that frame's commit must survive a power loss.
+  Prefs::requireDurableCommit();
   return sum;
 }
 

@@ -13,7 +13,8 @@ std::int32_t saturatedSum(std::int32_t a, std::int64_t b);
 // A computed amount as a whole number of the store: truncated toward zero, held to the 32-bit range; NaN
 // is 0.
 std::int32_t saturatedInt(double value);
-// Reads the integer at key (0 when missing), adds amount and stores the saturated sum, which it returns.
+// Reads the integer at key (0 when missing), adds amount and stores the saturated sum, which it returns;
+// the frame's commit is made durable.
 std::int32_t addToStored(std::string_view key, std::int64_t amount);
 
 }  // namespace nm

@@ -92,7 +92,7 @@ void KB_ModificationUpgrade::BuyUpgrade() {
   }
   if (complete(*car)) return;
   upgrade();
-  Prefs::setInt(keys::kCurrency, saturatedSum(balance, -static_cast<std::int64_t>(upgradePrice)));
+  addToStored(keys::kCurrency, -static_cast<std::int64_t>(upgradePrice));
   // Complete from now on, so that a second press in the same frame cannot buy the flag twice.
   fullyUpgraded = complete(*car);
 }

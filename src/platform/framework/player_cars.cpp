@@ -96,7 +96,7 @@ KB_PlayerCars read(const content::Json& object, std::string_view source) {
     e.read("maxHandling", car.maxHandling);
     e.read("maxBraking", car.maxBraking);
     e.read("unlocked", car.unlocked);
-    e.read("price", car.price);
+    e.read("price", car.price, 0, 10'000'000);
     e.read("exp", car.exp);
     readVehicle(e, entry, car.vehicle);
   }
