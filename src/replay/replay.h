@@ -80,8 +80,9 @@ struct Replay {
   int carIndex = 0;  // catalogue index of the raced car
   // The raced car's stored keys as fitted: upgrades, parts, paint, tuning, ownership.
   std::vector<SettingsEntry> car{};
-  // Every other stored key that is not a car's, as it was before the menu opened: the showroom's car,
-  // experience, language, controls, the race set-up left by earlier races.
+  // Every other stored key as it was before the menu opened: the player's (the showroom's car,
+  // experience, language, controls, the race set-up left by earlier races) and the other cars', which
+  // the showroom shows on its way to the raced car.
   std::vector<SettingsEntry> player{};
   Drive drive{};
   Result result{};

@@ -7,25 +7,27 @@
 namespace nm::replay {
 
 namespace {
-constexpr std::string_view kCarNameEnd = "(Clone)";
 constexpr std::array kModeSetupKeys = {keys::kSelectedModeIndex, keys::kIsOneWay,   keys::kTimeAttackDistance,
                                        keys::kTimeAttackTime,    keys::kEscapeSpeedLimit, keys::kComboLimit,
                                        keys::kEkCoin};
+
+bool isCarKey(const SettingsEntry& entry, std::string_view carName) {
+  return entry.key.starts_with(carName) || entry.key == keys::plateKey(carName);
+}
 }  // namespace
 
 std::vector<SettingsEntry> carSettingsOf(const std::vector<SettingsEntry>& all, std::string_view carName) {
-  const std::string plate = keys::plateKey(carName);
   std::vector<SettingsEntry> car;
   for (const SettingsEntry& entry : all) {
-    if (entry.key.starts_with(carName) || entry.key == plate) car.push_back(entry);
+    if (isCarKey(entry, carName)) car.push_back(entry);
   }
   return car;
 }
 
-std::vector<SettingsEntry> playerSettingsOf(const std::vector<SettingsEntry>& all) {
+std::vector<SettingsEntry> playerSettingsOf(const std::vector<SettingsEntry>& all, std::string_view carName) {
   std::vector<SettingsEntry> player;
   for (const SettingsEntry& entry : all) {
-    if (entry.key.find(kCarNameEnd) == std::string::npos) player.push_back(entry);
+    if (!isCarKey(entry, carName)) player.push_back(entry);
   }
   return player;
 }

@@ -10,8 +10,9 @@ namespace nm::replay {
 
 // The keys of the car whose object is named carName: carName followed by a suffix, and its plate.
 std::vector<SettingsEntry> carSettingsOf(const std::vector<SettingsEntry>& all, std::string_view carName);
-// Every key that belongs to no car (a car's keys carry its object's name, which ends in "(Clone)").
-std::vector<SettingsEntry> playerSettingsOf(const std::vector<SettingsEntry>& all);
+// Every other key: the player's own (experience, language, controls, the race set-up left by earlier
+// races) and the other cars', which the showroom shows on the way to the raced car.
+std::vector<SettingsEntry> playerSettingsOf(const std::vector<SettingsEntry>& all, std::string_view carName);
 // The race set-up keys the menu hands to the race scene, those present in the store now.
 std::vector<SettingsEntry> modeSetupOf(const SettingsStore& store);
 
