@@ -33,10 +33,17 @@ std::uint8_t buttonsOf(const DriverInput& input) {
   return static_cast<std::uint8_t>((input.nitrous ? kNitrousButton : 0) | (input.horn ? kHornButton : 0));
 }
 
+// Keys come sorted and share long prefixes (a car's name), so each is kept as the length it shares with
+// the key before it and the rest.
 void writeEntries(ByteWriter& out, const std::vector<SettingsEntry>& entries) {
   out.varint(entries.size());
+  std::string_view previous;
   for (const SettingsEntry& entry : entries) {
-    out.text(entry.key);
+    const std::size_t shared = static_cast<std::size_t>(
+        std::mismatch(previous.begin(), previous.end(), entry.key.begin(), entry.key.end()).first - previous.begin());
+    out.varint(shared);
+    out.text(std::string_view(entry.key).substr(shared));
+    previous = entry.key;
     out.byte(static_cast<std::uint8_t>(entry.kind()));
     switch (entry.kind()) {
       case SettingsKind::Int: out.signedVarint(std::get<std::int32_t>(entry.value)); break;
@@ -49,10 +56,11 @@ void writeEntries(ByteWriter& out, const std::vector<SettingsEntry>& entries) {
 std::vector<SettingsEntry> readEntries(ByteReader& in, std::string_view what) {
   std::vector<SettingsEntry> entries;
   const std::size_t n = in.count(kMaxEntries, what);
-  entries.reserve(n);
   for (std::size_t i = 0; i < n && !in.failed(); ++i) {
     SettingsEntry entry;
-    entry.key = in.text(kMaxTextBytes, "a key's length");
+    const std::string_view previous = entries.empty() ? std::string_view() : std::string_view(entries.back().key);
+    const std::size_t shared = in.count(previous.size(), "a key's shared prefix");
+    entry.key = std::string(previous.substr(0, shared)) + in.text(kMaxTextBytes - shared, "a key's length");
     switch (in.byte()) {
       case 0: entry.value = in.int32("an integer setting"); break;
       case 1: entry.value = in.float32(); break;

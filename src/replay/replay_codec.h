@@ -3,7 +3,8 @@
 //
 // Layout: the magic "NMRP", the format version (16 bits), then the fields of replay.h in their order
 // (integers as LEB128 varints, zigzag for signed ones; floats as their 32 bits; text as a length and
-// UTF-8 bytes), the inputs run-length encoded, and an FNV-1a checksum of everything before it. All
+// UTF-8 bytes; keys as the prefix they share with the key before and the rest), the inputs run-length
+// encoded, and an FNV-1a checksum of everything before it. All
 // little-endian.
 //
 // decodeReplay takes untrusted bytes (a replay may come from another machine): every count is checked
@@ -27,7 +28,7 @@ inline constexpr std::size_t kMaxReplayBytes = 4u * 1024u * 1024u;
 // Driver steps: half an hour of race.
 inline constexpr std::size_t kMaxSteps = 30u * 60u * 50u;
 // Stored keys in each list, totals rows, and bytes in one text.
-inline constexpr std::size_t kMaxEntries = 1024;
+inline constexpr std::size_t kMaxEntries = 16384;
 inline constexpr std::size_t kMaxTotals = 64;
 inline constexpr std::size_t kMaxTextBytes = 1024;
 

@@ -17,7 +17,7 @@ Replay sample(std::size_t steps = 120) {
            .scene = 7,
            .modeSetup = {{"SelectedModeIndex", 3}, {"escapeSpeedLimit", 80.5f}},
            .carIndex = 2,
-           .car = {{"BTW N5(Clone)SpeedLevel", 3}, {"plateBTW N5(Clone)", std::string("京A·12345")}},
+           .car = {{"BTW N5(Clone)SpeedLevel", 3}, {"BTW N5(Clone)Turbo", 1}, {"BTW", 0}, {"plateBTW N5(Clone)", std::string("京A·12345")}},
            .player = {{"EXP", -17}, {"Language", 1}}};
   for (std::size_t i = 0; i < steps; ++i) {
     DriverInput input{.throttle = 255, .steer = static_cast<std::int8_t>(i < 40 ? 0 : (i % 3 == 0 ? -127 : 127))};
@@ -117,7 +117,7 @@ TEST(ReplayCodec, EveryTruncationAndRandomBytesAreRefused) {
 TEST(ReplayCodec, CountsAboveTheirLimitAreRefusedBeforeAllocating) {
   // A header, empty texts, seed 0, scene 0, then a race set-up list of 2^40 keys.
   std::vector<std::uint8_t> bytes = {'N', 'M', 'R', 'P', 1, 0, 0, 0, 0, 0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x20, 0, 0, 0, 0};
-  EXPECT_NE(errorOf(bytes).find("above the limit of 1024"), std::string::npos) << errorOf(bytes);
+  EXPECT_NE(errorOf(bytes).find("above the limit of 16384"), std::string::npos) << errorOf(bytes);
 }
 
 }  // namespace
