@@ -78,6 +78,21 @@ TEST_F(ReplayCommandTest, RecordedRacesDriveAgainToEveryFigure) {
   }
 }
 
+// A person's race: the keyboard's whole-step controls and the touch buttons' automatic throttle.
+TEST_F(ReplayCommandTest, APersonsRaceDrivesAgainToo) {
+  const char* scripts[] = {"0 UpArrow down\n5 RightArrow down\n5.4 RightArrow up\n9 Space down\n9.2 Space up\n",
+                           "0 ControllerType 1\n6 touch0 1200,600\n6.4 touch0 up\n"};
+  for (const char* script : scripts) {
+    const auto input = dir_.path() / "drive.txt";
+    std::ofstream(input) << script;
+    const auto file = dir_.path() / "person.nmr";
+    const auto raced = run({"race", "--mode", "two-way", "--distance", "600", "--driver", "human", "--input",
+                            input.string(), "--record", file.string()});
+    ASSERT_EQ(raced.exitCode, 0) << raced.err;
+    EXPECT_EQ(replayJson(file, 0).at("verdict"), "matches") << script;
+  }
+}
+
 TEST_F(ReplayCommandTest, AReplayChangedAfterTheRaceIsRefusedWithItsReason) {
   const auto file = record("two-way", "1", 5);
   const replay::Replay recorded = replay::decodeReplay(readBytes(file)).value();
