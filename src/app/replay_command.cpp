@@ -235,7 +235,7 @@ void run(const AppOptions& app, const ReplayOptions& options) {
   if (options.json) {
     nlohmann::json out = {{"file", options.file}, {"verdict", kindName(verdict.kind)}, {"mode", modeName},
                           {"car", r.carIndex}, {"seed", r.seed}, {"scene", r.scene}, {"buildId", r.buildId},
-                          {"contentHash", r.contentHash}, {"steps", r.drive.inputs.size()}, {"raceSeconds", seconds},
+                          {"contentHash", r.contentHash}, {"steps", r.drive.inputs.size()}, {"drivenSeconds", seconds},
                           {"recorded", resultJson(r.result)}};
     if (!verdict.reason.empty()) out["reason"] = verdict.reason;
     if (verdict.step) out["step"] = *verdict.step;
