@@ -239,7 +239,7 @@ void run(const AppOptions& app, const ReplayOptions& options) {
                           {"recorded", resultJson(r.result)}};
     if (!verdict.reason.empty()) out["reason"] = verdict.reason;
     if (verdict.step) out["step"] = *verdict.step;
-    if (verdict.kind != ReplayVerdict::Kind::Refused) out["replayed"] = resultJson(verdict.result);
+    if (verdict.steps > 0) out["replayed"] = resultJson(verdict.result);
     std::cout << out.dump(2) << "\n";
   } else if (verdict.kind == ReplayVerdict::Kind::Matches) {
     std::cout << options.file << ": " << modeName << sayText(", car ", ", 车 ") << r.carIndex << sayText(", seed ", ", 种子 ")

@@ -27,6 +27,12 @@ void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+SettingsValue& setting(std::vector<SettingsEntry>& entries, const std::string& key) {
+  const auto found = std::find_if(entries.begin(), entries.end(), [&](const SettingsEntry& e) { return e.key == key; });
+  if (found == entries.end()) throw std::out_of_range("no setting " + key);
+  return found->value;
+}
+
 void addBothCommands(CLI::App& cli, const app::AppOptions& options) {
   app::addRaceCommand(cli, options);
   app::addReplayCommand(cli, options);
@@ -110,13 +116,16 @@ TEST_F(ReplayCommandTest, AReplayChangedAfterTheRaceIsRefusedWithItsReason) {
       {"the coins shown", [](replay::Replay& r) { r.result.totals.back().second += "0"; }, "departs", "the results differ"},
       {"the race's coins", [](replay::Replay& r) { r.result.money += 1; }, "departs", "the results differ: coins"},
       {"the car's upgrades",
-       [](replay::Replay& r) {
-         for (SettingsEntry& entry : r.car) {
-           if (entry.key == std::string(kFittedCar) + "SpeedLevel") entry.value = 0;
-         }
-       },
+       [](replay::Replay& r) { setting(r.car, std::string(kFittedCar) + "SpeedLevel") = 0; },
        "departs", ""},
       {"the content", [](replay::Replay& r) { r.contentHash = "0000000000000000"; }, "refused", "recorded on content 0000000000000000"},
+      {"the mode", [](replay::Replay& r) { setting(r.modeSetup, "SelectedModeIndex") = 9; }, "refused",
+       "the replay names no race mode"},
+      {"the race set-up", [](replay::Replay& r) { setting(r.modeSetup, "EkCoin") = 9; }, "departs",
+       "the menu set the race up differently: EkCoin 0 (recorded 9)"},
+      {"the car", [](replay::Replay& r) { r.carIndex = 99; }, "refused", "there is no car 99"},
+      {"the car's ownership", [](replay::Replay& r) { std::erase_if(r.car, [](const SettingsEntry& e) { return e.key.ends_with("Owned"); }); },
+       "refused", "car 1 is not owned in the replay's settings"},
       {"the build", [](replay::Replay& r) { r.buildId = "0.0.1-elsewhere"; }, "refused", "recorded by build 0.0.1-elsewhere"},
   };
   for (const Case& c : cases) {
