@@ -22,7 +22,6 @@ constexpr std::uint8_t kBrakeChanged = 1u << 1;
 constexpr std::uint8_t kSteerChanged = 1u << 2;
 constexpr std::uint8_t kHandbrakeChanged = 1u << 3;
 constexpr std::uint8_t kButtonsChanged = 1u << 4;
-constexpr std::uint8_t kChangeMask = 0x1F;
 constexpr int kShortRunShift = 5;
 constexpr std::uint32_t kMaxShortRun = 7;
 
