@@ -1,5 +1,6 @@
-// Stored settings: a read, and a race end's dozen writes committed when the frame ends, against a plain
-// SQLite loop that commits the same dozen upserts in one transaction.
+// Stored settings: a read, and a race end's dozen writes committed when the frame ends, lazily flushed
+// (argument 0) or durable (1), against a plain SQLite loop that commits the same dozen upserts in one
+// transaction with synchronous=NORMAL (0) or FULL (1).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -62,20 +63,24 @@ void BM_RaceEndFrame(benchmark::State& state) {
     for (std::string_view key : kIntKeys) nm::Prefs::setInt(key, nm::Prefs::getInt(key) + 1);
     nm::Prefs::setFloat(kFloatKey, static_cast<float>(frame) * 0.5f);
     nm::Prefs::setString(kStringKey, "AB " + std::to_string(frame));
+    if (state.range(0) == 1) nm::Prefs::requireDurableCommit();
     nm::Prefs::commit();
   }
   nm::Prefs::install(nullptr);
 }
-BENCHMARK(BM_RaceEndFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceEndFrame)->ArgName("durable")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same schema, pragmas and values, written straight through SQLite.
 void BM_RawSqliteFrame(benchmark::State& state) {
   BenchDir dir;
   sqlite3* db = nullptr;
   sqlite3_open((dir / "raw.db").c_str(), &db);
+  const std::string synchronous = state.range(0) == 1 ? "FULL" : "NORMAL";
   sqlite3_exec(db,
-               "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; CREATE TABLE settings(key TEXT PRIMARY KEY "
-               "NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID",
+               ("PRAGMA journal_mode = WAL; PRAGMA synchronous = " + synchronous +
+                "; CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) "
+                "WITHOUT ROWID")
+                   .c_str(),
                nullptr, nullptr, nullptr);
   sqlite3_stmt *begin, *commit, *upsert;
   sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
@@ -115,7 +120,7 @@ void BM_RawSqliteFrame(benchmark::State& state) {
   sqlite3_finalize(upsert);
   sqlite3_close(db);
 }
-BENCHMARK(BM_RawSqliteFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSqliteFrame)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

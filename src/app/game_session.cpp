@@ -37,8 +37,9 @@ WritableSettings openOrExit(const std::filesystem::path& dataDir) {
 
 }  // namespace
 
-GameSession::GameSession(const AppOptions& options) : settings_(openOrExit(resolveDataDir(options))) {
-  if (!options.log.empty()) log_.emplace(options.log);
+GameSession::GameSession(const AppOptions& options)
+    : log_(options.log.empty() ? nullptr : std::make_unique<LogFile>(options.log)),
+      settings_(openOrExit(resolveDataDir(options))) {
   Prefs::install(settings_.store.get());
   if (!options.lang.empty()) Prefs::setInt(kLanguageKey, options.lang == "en" ? 1 : 0);
   Random::seed(seedOf(options));
@@ -53,6 +54,8 @@ GameSession::~GameSession() {
   engine_.reset();
   Prefs::install(nullptr);
   try {
+    // What the run left to a lazy flush is flushed before the process ends.
+    settings_.store->requireDurableCommit();
     settings_.store->commit();
   } catch (const SettingsError& error) {
     writesLost = true;

@@ -1,7 +1,8 @@
 #pragma once
 // A running game: the engine with the installation's stored settings, the platform systems and the
 // scenes registered, as every playing command needs it. The session is the data folder's one writer for
-// its whole life. Writes are committed at the end of each frame and once more when the session ends.
+// its whole life. Writes are committed at the end of each frame and once more, flushed to the disk, when
+// the session ends.
 
 #include <memory>
 #include <optional>
@@ -29,7 +30,7 @@ public:
   static bool lostWrites();
 
 private:
-  std::optional<LogFile> log_;  // --log, for the whole session
+  std::unique_ptr<LogFile> log_;  // --log, for the whole session; opened before the store is locked
   WritableSettings settings_;
   std::optional<Engine> engine_;  // torn down before the store, whose last writes it may make
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "bounded_file.h"
+#include "escaped_text.h"
 #include "platform/framework/options.h"
 
 namespace nm::app {
@@ -69,7 +71,7 @@ std::optional<ScriptEvent> eventOf(double seconds, std::string_view control, std
     }
     event.what = ScriptKey{*key, value == "down"};
   } else {
-    why = "unknown control \"" + std::string(control) + "\"";
+    why = "unknown control " + escapedText(control, true);
     return std::nullopt;
   }
   return event;
@@ -103,6 +105,17 @@ std::optional<InputScript> parseInputScript(std::string_view text, std::string& 
     }
     script.events.push_back(*event);
   }
+  return script;
+}
+
+std::optional<InputScript> loadInputScript(const std::filesystem::path& path, std::string& error) {
+  BoundedRead file = readBoundedFile(path);
+  if (!file.text) {
+    error = escapedText(file.error, false);
+    return std::nullopt;
+  }
+  auto script = parseInputScript(*file.text, error);
+  if (!script) error = escapedText(path.string(), false) + ": " + error;
   return script;
 }
 

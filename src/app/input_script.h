@@ -12,6 +12,7 @@
 // A replay feeds the events to the input layer as their time comes, so the game reads them exactly as
 // it reads a real keyboard, pad, accelerometer or screen.
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -54,8 +55,13 @@ struct InputScript {
   std::vector<ScriptEvent> events;
 };
 
-// The script of text; on a bad line, none and error says which line and why.
+// The script of text; on a bad line, none and error says which line and why (with the line's own bytes
+// escaped).
 std::optional<InputScript> parseInputScript(std::string_view text, std::string& error);
+
+// The script in the file at path, read as readBoundedFile reads it; on a refused file or a bad line, none
+// and error is one printable line: "PATH: why".
+std::optional<InputScript> loadInputScript(const std::filesystem::path& path, std::string& error);
 
 class InputReplay {
 public:

@@ -10,6 +10,7 @@
 #include "cli_values.h"
 #include "commands.h"
 #include "game_session.h"
+#include "log_file.h"
 #include "platform/resources/content_hash.h"
 
 int main(int argc, char** argv) {
@@ -65,6 +66,6 @@ int main(int argc, char** argv) {
     status = 1;
   }
   std::cout.flush();
-  if (status == 0 && nm::app::GameSession::lostWrites()) status = 1;
+  if (status == 0 && (nm::app::GameSession::lostWrites() || nm::app::LogFile::failed())) status = 1;
   return status;
 }

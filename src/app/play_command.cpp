@@ -7,8 +7,11 @@
 #include <iostream>
 #include <sstream>
 
+#include "bounded_file.h"
+#include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
+#include "escaped_text.h"
 
 #ifdef NEARMISS_WINDOW
 #include "game_session.h"
@@ -102,12 +105,11 @@ void run(const AppOptions& app, const PlayOptions& options) {
   }
   std::vector<window::ScriptStep> script;
   if (!options.input.empty()) {
-    std::ifstream in(options.input);
-    if (!in) fail(sayText("cannot read the input script ", "读不了输入脚本 ") + options.input);
-    std::ostringstream text;
-    text << in.rdbuf();
-    window::ScriptParse parse = window::parseInputScript(text.str());
-    if (!parse.error.empty()) fail(options.input + ": " + parse.error);
+    const BoundedRead file = readBoundedFile(options.input);
+    if (!file.text) fail(sayText("cannot read the input script ", "读不了输入脚本 ") + escapedText(file.error, false));
+    window::ScriptParse parse = window::parseInputScript(*file.text);
+    // The error quotes the bad line, which may hold anything.
+    if (!parse.error.empty()) fail(escapedText(options.input + ": " + parse.error, false));
     script = std::move(parse.steps);
   }
   std::vector<window::ScreenshotAt> shots;
@@ -181,8 +183,10 @@ void addPlayCommand(CLI::App& app, const AppOptions& options) {
   play->add_option("--size", playOptions->size, "Window size in pixels, WIDTHxHEIGHT (default 1280x720)");
   play->add_option("--lang", playOptions->lang, "Language of the texts, stored as the option \"Language\"")
       ->check(CLI::IsMember({"zh", "en"}));
-  play->add_option("--frames", playOptions->frames, "Stop after this many frames of 1/60 s")->check(CLI::NonNegativeNumber);
-  play->add_option("--input", playOptions->input, "A script of key and button presses by time (see input_script.h)");
+  play->add_option("--frames", playOptions->frames, "Stop after this many frames of 1/60 s")->check(cli::intFrom(0));
+  play->add_option("--input", playOptions->input,
+                   "A script of key and button presses by time (see input_script.h), at most " +
+                       byteSizeText(kMaxReadFileBytes));
   play->add_option("--screenshot", playOptions->screenshots, "SECONDS:FILE: a PNG of the frame at that time; repeatable");
   play->callback([&options, playOptions] {
     chooseWords(withLanguage(options, *playOptions));

@@ -95,23 +95,28 @@ public:
   OpenedStore(const AppOptions& options, Use use) {
     const std::filesystem::path dir = resolveDataDir(options);
     try {
-      if (use == Use::Write) lock_.emplace(dir);
-      store_ = openInstallationSettings(
-          dir, use == Use::Write ? SqliteSettingsStore::Access::Write : SqliteSettingsStore::Access::Read);
+      if (use == Use::Write) {
+        writable_.emplace(openWritableInstallationSettings(dir));
+        store_ = writable_->store.get();
+      } else {
+        reader_ = openInstallationSettings(dir, SqliteSettingsStore::Access::Read);
+        store_ = reader_.get();
+      }
     } catch (const SettingsError& error) {
       failCommand(error.what());
     }
-    Prefs::install(store_.get());
+    Prefs::install(store_);
   }
   ~OpenedStore() { Prefs::install(nullptr); }
   OpenedStore(const OpenedStore&) = delete;
   OpenedStore& operator=(const OpenedStore&) = delete;
 
   SqliteSettingsStore& operator*() const { return *store_; }
-  SqliteSettingsStore* operator->() const { return store_.get(); }
+  SqliteSettingsStore* operator->() const { return store_; }
 
   void commit() {
     try {
+      store_->requireDurableCommit();
       store_->commit();
     } catch (const SettingsError& error) {
       store_->abandonPendingWrites();
@@ -120,8 +125,9 @@ public:
   }
 
 private:
-  std::optional<DataFolderLock> lock_;  // first: released after the store is closed
-  std::unique_ptr<SqliteSettingsStore> store_;
+  std::optional<WritableSettings> writable_;  // a writer's store, with its locks
+  std::unique_ptr<SqliteSettingsStore> reader_;
+  SqliteSettingsStore* store_ = nullptr;  // one of the two
 };
 
 void listCommand(const AppOptions& options) {
@@ -197,7 +203,7 @@ void addPrefsCommand(CLI::App& app, const AppOptions& options) {
   });
 
   CLI::App* set = prefs->add_subcommand("set", "Write one key");
-  set->add_option("KEY", args->key, "The key")->required();
+  set->add_option("KEY", args->key, "The key")->required()->check(cli::nonEmpty());
   CLI::Option_group* value = set->add_option_group("value", "The value and its kind (exactly one)");
   args->intOption = value->add_option("--int", args->intValue, "32-bit integer, in decimal")
                         ->check(cli::integerOf<std::int32_t>());

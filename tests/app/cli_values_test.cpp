@@ -47,6 +47,8 @@ TEST(CliValues, MalformedValuesAreRefusedInTheirOwnTerms) {
       {{"--data-dir", data, "online", "--seconds", "inf"}, "--seconds: expected a finite number"},
       {{"sim", "--out", data, "--players", "0"}, "--players: expected a decimal integer from 1 to "},
       {{"sim", "--out", data, "--jobs", "-3"}, "--jobs: expected a decimal integer from 0 to 100000"},
+      {{"--data-dir", data, "play", "--frames", "-5"}, "--frames: expected a decimal integer from 0 to "},
+      {{"--data-dir", data, "prefs", "set", "", "--int", "1"}, "KEY: expected a value, got an empty text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -49,6 +49,7 @@ TEST(InputScript, RefusesABadLineNamingIt) {
       {"1 ControllerType 3\n", "line 1: ControllerType takes 0, 1 or 2"},
       {"1 A\n", "line 1: expected <seconds> <control> <value>"},
       {"1 A down now\n", "line 1: expected"},
+      {"1 \x1b]0;pwned\x07 down\n", "line 1: unknown control \"\\u{1b}]0;pwned\\u{7}\""},
   };
   for (const Case& c : cases) {
     std::string error;

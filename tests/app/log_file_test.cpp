@@ -1,6 +1,7 @@
 // --log: the debug log a tester reads, with every placement the game requested.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,22 @@ TEST(LogFile, ARaceWritesItsPlacementsToTheLogAndAnUnwritableLogIsOneLineAndStat
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("nearmiss: --log "), std::string::npos) << refused.err;
   EXPECT_EQ(refused.out, "");
+}
+
+TEST(LogFile, AFifoWithoutAReaderIsRefusedAtOnceAndAFailedWriteIsReportedOnceWithStatusOne) {
+  testing::TempDir dir;
+  const std::string data = (dir / "data").string();
+  const auto fifo = dir / "log.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto refused = runExecutable({"--data-dir", data, "--log", fifo.string(), "showroom"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "nearmiss: --log " + fifo.string() + ": a FIFO that no process reads\n");
+
+  const auto full = runExecutable({"--data-dir", data, "--seed", "3", "--log", "/dev/full", "race", "--mode",
+                                   "one-way", "--distance", "300", "--json"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "nearmiss: --log /dev/full: cannot write (No space left on device); the rest of the log is lost\n");
+  EXPECT_NE(full.out.find("\"money\""), std::string::npos) << "the race still ran and printed its result";
 }
 
 }  // namespace

@@ -80,27 +80,38 @@ TEST(StoreErrors, ASecondWriterIsRefusedAtOnceWhileReadersSeeTheLastCommit) {
   EXPECT_EQ(runExecutable({"--data-dir", data, "prefs", "get", "Currency"}).out, "Currency\tint\t4321\n");
 }
 
+// Two races at once on one store, reached through one folder or through two whose settings.db is one file.
 TEST(StoreErrors, TwoRacesAtOnceNeverLoseAReward) {
-  testing::TempDir dir;
-  const std::string data = dir.path().string();
-  auto race = [&](const char* seed) {
-    return runExecutable(
-        {"--data-dir", data, "--seed", seed, "race", "--mode", "one-way", "--distance", "3000", "--json"});
-  };
-  auto first = std::async(std::launch::async, race, "1");
-  auto second = std::async(std::launch::async, race, "2");
-  int expected = 3500;  // the first launch's grant
-  for (const auto& run : {first.get(), second.get()}) {
-    if (run.status == 0) {
-      const auto result = nlohmann::json::parse(run.out);
-      expected += result.at("after").at("coins").get<int>() - result.at("before").at("coins").get<int>();
-    } else {
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.err, "nearmiss: another Near Miss is using " + data + "\n");
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a second folder links to the store" : "one folder");
+    testing::TempDir dir;
+    const std::string data = (dir / "D1").string();
+    const std::string other = linked ? (dir / "D2").string() : data;
+    if (linked) {
+      std::filesystem::create_directory(other);
+      std::filesystem::create_symlink(dir / "D1" / "settings.db", dir / "D2" / "settings.db");
     }
+    ASSERT_EQ(runExecutable({"--data-dir", data, "showroom"}).status, 0);
+    auto race = [](const std::string& folder, const char* seed) {
+      return runExecutable(
+          {"--data-dir", folder, "--seed", seed, "race", "--mode", "one-way", "--distance", "3000", "--json"});
+    };
+    auto first = std::async(std::launch::async, race, data, "1");
+    auto second = std::async(std::launch::async, race, other, "2");
+    int expected = 3500;  // the first launch's grant
+    for (const auto& run : {first.get(), second.get()}) {
+      if (run.status == 0) {
+        const auto result = nlohmann::json::parse(run.out);
+        expected += result.at("after").at("coins").get<int>() - result.at("before").at("coins").get<int>();
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.find("nearmiss: another Near Miss is using "), 0u) << run.err;
+      }
+    }
+    EXPECT_EQ(runExecutable({"--data-dir", data, "prefs", "get", "Currency"}).out,
+              "Currency\tint\t" + std::to_string(expected) + "\n");
   }
-  EXPECT_EQ(runExecutable({"--data-dir", data, "prefs", "get", "Currency"}).out,
-            "Currency\tint\t" + std::to_string(expected) + "\n");
 }
 
 TEST(StoreErrors, AFullDiskMidSessionIsLoggedOnceTheResultIsPrintedAndTheStatusIsOne) {

@@ -57,7 +57,7 @@ std::unique_ptr<SqliteSettingsStore> openInstallationSettings(const std::filesys
                                                               SqliteSettingsStore::Access access) {
   const std::filesystem::path file = dataDir / kSettingsFileName;
   try {
-    std::filesystem::create_directories(dataDir);
+    if (access == SqliteSettingsStore::Access::Write) std::filesystem::create_directories(dataDir);
   } catch (const std::filesystem::filesystem_error& error) {
     throw SettingsError("cannot create the settings folder " + dataDir.string() + ": " + error.what());
   }
@@ -77,8 +77,11 @@ std::unique_ptr<SqliteSettingsStore> openInstallationSettings(const std::filesys
 
 WritableSettings openWritableInstallationSettings(const std::filesystem::path& dataDir) {
   DataFolderLock lock(dataDir);
+  StoreFileLock fileLock(dataDir / kSettingsFileName);
   auto store = openInstallationSettings(dataDir, SqliteSettingsStore::Access::Write);
-  return WritableSettings{std::move(lock), std::move(store)};
+  // A broken file moved aside leaves the lock on it; the fresh store is the file to hold.
+  fileLock.follow(store->path());
+  return WritableSettings{std::move(lock), std::move(fileLock), std::move(store)};
 }
 
 }  // namespace nm

@@ -13,7 +13,17 @@ SettingsStore*& installed() {
   return store;
 }
 
+int holds = 0;
+
 }  // namespace
+
+Prefs::CommitHold::CommitHold() { ++holds; }
+
+Prefs::CommitHold::~CommitHold() {
+  if (held_) --holds;
+}
+
+bool Prefs::commitsHeld() { return holds > 0; }
 
 void Prefs::install(SettingsStore* store) { installed() = store ? store : &builtInStore(); }
 

@@ -29,6 +29,29 @@ public:
   // Throws SettingsError as SettingsStore::commit does.
   static void commit() { store().commit(); }
 
+  // Everything written in this frame, before or after the call, and all committed earlier must survive a
+  // power loss, not only a kill of the process: the frame's commit flushes it to the disk. Every purchase, reward and race payout asks for it; progress that a
+  // power loss may roll back (distance, near-miss counts) does not need to.
+  static void requireDurableCommit() { store().requireDurableCommit(); }
+
+  // While a hold lives, frame-end commits wait, so that writes made over several frames (a payout, then
+  // the level advance a second later) reach the store in one commit or not at all. Reads see the writes at
+  // once as always. The last commit when the session ends does not wait.
+  class CommitHold {
+  public:
+    CommitHold();
+    ~CommitHold();
+    CommitHold(CommitHold&& other) noexcept : held_(other.held_) { other.held_ = false; }
+    CommitHold& operator=(CommitHold&&) = delete;
+    CommitHold(const CommitHold&) = delete;
+    CommitHold& operator=(const CommitHold&) = delete;
+
+  private:
+    bool held_ = true;  // false once moved from
+  };
+  [[nodiscard]] static CommitHold holdCommits() { return CommitHold(); }
+  static bool commitsHeld();
+
   // Not owned; the store must outlive its installation. nullptr reinstalls the built-in store.
   static void install(SettingsStore* store);
   static SettingsStore& store();

@@ -5,7 +5,15 @@
 
 namespace nm {
 
+SettingsCommitSystem::SettingsCommitSystem(Clock clock) : clock_(std::move(clock)), lastFlush_(clock_()) {}
+
 void SettingsCommitSystem::frameEnded(Engine&) {
+  if (Prefs::commitsHeld()) return;
+  if (const auto now = clock_(); now - lastFlush_ >= kFlushInterval) {
+    // Costs nothing when every commit since the last flush has been flushed.
+    Prefs::requireDurableCommit();
+    lastFlush_ = now;
+  }
   try {
     Prefs::commit();
   } catch (const SettingsError& error) {

@@ -56,9 +56,17 @@ public:
   virtual std::vector<SettingsEntry> entries() const = 0;
 
   // Makes every write since the last commit durable, all or nothing. Costs nothing when none is pending.
+  // A commit survives a kill of the process as soon as it returns; it survives a power loss once a durable
+  // commit (below) has followed it. A power loss never leaves the store damaged or half committed.
   // Throws SettingsError when the backend fails; the writes then stay pending for the next commit.
   virtual void commit() = 0;
+  // True while commit() has work: writes, or a durable commit asked for.
   virtual bool hasPendingWrites() const = 0;
+
+  // Everything written before the next commit (and all committed earlier) must survive a power loss, not
+  // only a kill: that commit syncs it to the disk before it returns (one disk flush). For a purchase, a
+  // reward, a race's payout.
+  virtual void requireDurableCommit() {}
 
 protected:
   // The present value under key, or nullptr; valid until the next write.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -154,19 +155,42 @@ void checkIsFileOrMissing(const std::filesystem::path& path) {
   if (!why.empty()) throw SettingsError("settings store " + path.string() + ": " + std::string(why));
 }
 
+DbHandle connect(const std::string& name, int flags, const std::filesystem::path& path) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+  DbHandle db(raw);
+  if (rc != SQLITE_OK) fail(db.get(), rc, path, "opening");
+  sqlite3_busy_timeout(db.get(), 5000);
+  return db;
+}
+
+// The "file:" URI of path for reading the file as it stands: no locks, no shared memory, no log.
+std::string immutableUri(const std::filesystem::path& path) {
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(path).string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       std::string_view("/-._~").find(c) != std::string_view::npos;
+    if (plain) {
+      uri += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 }  // namespace
 
 struct SqliteSettingsStore::Statements {
-  Statement begin, commit, rollback, upsert, erase, eraseAll;
+  Statement begin, commit, rollback, upsert, erase, eraseAll, syncFull, syncNormal, touch;
 };
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::filesystem::path& path, Access access) {
   checkIsFileOrMissing(path);
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  DbHandle db(raw);
-  if (rc != SQLITE_OK) fail(db.get(), rc, path, "opening");
-  sqlite3_busy_timeout(db.get(), 5000);
+  if (access == Access::Read) return openReadOnly(path);
+  DbHandle db = connect(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path);
   // SQLite quietly opens a write-protected file for reading only; a writer would then fail every commit.
   if (access == Access::Write && sqlite3_db_readonly(db.get(), "main") == 1) {
     throw SettingsError("settings store " + path.string() + ": read-only (" +
@@ -179,16 +203,42 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::filesy
   if (queryText(db.get(), "PRAGMA journal_mode = WAL", path) != "wal") {
     logWarning("settings store " + path.string() + ": write-ahead log not available; using a rollback journal");
   }
-  execute(db.get(), "PRAGMA synchronous = FULL", path, "setting durability");
+  execute(db.get(), "PRAGMA synchronous = NORMAL", path, "setting durability");
   if (empty) createSchema(db.get(), path);
 
-  std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(path, db.release()));
-  store->load();
+  std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(path, db.release(), false));
+  store->load(false);
   return store;
 }
 
-SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path path, sqlite3* db)
-    : path_(std::move(path)), db_(db), statements_(std::make_unique<Statements>()) {}
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::openReadOnly(const std::filesystem::path& path) {
+  auto attempt = [&path](const std::string& name, int flags) {
+    DbHandle db = connect(name, flags, path);
+    const bool empty = isEmptyDatabase(db.get(), path);
+    checkIntact(db.get(), path);
+    std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(path, db.release(), true));
+    store->load(empty);
+    return store;
+  };
+  std::error_code error;
+  // Nothing there yet: an empty store that lives in memory, so reading makes no file.
+  if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found) {
+    return attempt(":memory:", SQLITE_OPEN_READWRITE);
+  }
+  try {
+    return attempt(path.string(), SQLITE_OPEN_READONLY);
+  } catch (const NotASettingsStore&) {
+    throw;
+  } catch (const SettingsError&) {
+    // Reading a write-ahead-log store takes a shared-memory file beside it, which a write-protected folder
+    // does not let this user make. With no log left beside the store, the file alone holds every commit.
+    if (std::filesystem::exists(path.string() + "-wal", error) || error) throw;
+    return attempt(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  }
+}
+
+SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path path, sqlite3* db, bool readOnly)
+    : path_(std::move(path)), db_(db), statements_(std::make_unique<Statements>()), readOnly_(readOnly) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
   try {
@@ -200,17 +250,24 @@ SqliteSettingsStore::~SqliteSettingsStore() {
   sqlite3_close_v2(db_);
 }
 
-void SqliteSettingsStore::load() {
-  Statements& s = *statements_;
-  s.begin = prepare(db_, "BEGIN IMMEDIATE", path_);
-  s.commit = prepare(db_, "COMMIT", path_);
-  s.rollback = prepare(db_, "ROLLBACK", path_);
-  s.upsert = prepare(db_,
-                     "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
-                     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                     path_);
-  s.erase = prepare(db_, "DELETE FROM settings WHERE key = ?1", path_);
-  s.eraseAll = prepare(db_, "DELETE FROM settings", path_);
+void SqliteSettingsStore::load(bool empty) {
+  if (!readOnly_) {
+    Statements& s = *statements_;
+    s.begin = prepare(db_, "BEGIN IMMEDIATE", path_);
+    s.commit = prepare(db_, "COMMIT", path_);
+    s.rollback = prepare(db_, "ROLLBACK", path_);
+    s.upsert = prepare(db_,
+                       "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
+                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                       path_);
+    s.erase = prepare(db_, "DELETE FROM settings WHERE key = ?1", path_);
+    s.eraseAll = prepare(db_, "DELETE FROM settings", path_);
+    s.syncFull = prepare(db_, "PRAGMA synchronous = FULL", path_);
+    s.syncNormal = prepare(db_, "PRAGMA synchronous = NORMAL", path_);
+    // Rewrites the header page with the value it holds: a commit with something to flush.
+    s.touch = prepare(db_, "PRAGMA user_version = " + std::to_string(kSchemaVersion), path_);
+  }
+  if (empty) return;  // an empty file opened read-only: no table yet
 
   Statement rows = prepare(db_, "SELECT key, kind, value FROM settings", path_);
   int rc;
@@ -288,6 +345,7 @@ void SqliteSettingsStore::abandonPendingWrites() {
   for (Cache::value_type* node : dirty_) node->second.dirty = false;
   dirty_.clear();
   clearAll_ = false;
+  durableAsked_ = false;
 }
 
 void SqliteSettingsStore::markDirty(Cache::value_type& node) {
@@ -297,16 +355,31 @@ void SqliteSettingsStore::markDirty(Cache::value_type& node) {
 }
 
 void SqliteSettingsStore::commit() {
-  if (!hasPendingWrites()) return;
+  if (!hasPendingWrites()) {
+    durableAsked_ = false;  // nothing written since the last full sync
+    return;
+  }
+  if (readOnly_) throw SettingsError("settings store " + path_.string() + ": opened for reading only");
+  const bool durable = durableAsked_;
+  Statements& s = *statements_;
+  auto relax = [&s] {
+    sqlite3_step(s.syncNormal.get());
+    sqlite3_reset(s.syncNormal.get());
+  };
   try {
+    if (durable) step(s.syncFull.get());
     writePending();
   } catch (const SettingsError&) {
     if (!sqlite3_get_autocommit(db_)) {
-      sqlite3_step(statements_->rollback.get());
-      sqlite3_reset(statements_->rollback.get());
+      sqlite3_step(s.rollback.get());
+      sqlite3_reset(s.rollback.get());
     }
+    if (durable) relax();
     throw;
   }
+  if (durable) relax();
+  unsynced_ = !durable;
+  durableAsked_ = false;
   for (Cache::value_type* node : dirty_) {
     node->second.dirty = false;
     if (!node->second.present) cache_.erase(cache_.find(node->first));
@@ -315,20 +388,23 @@ void SqliteSettingsStore::commit() {
   clearAll_ = false;
 }
 
-void SqliteSettingsStore::writePending() {
-  auto run = [this](sqlite3_stmt* statement) {
-    const int rc = sqlite3_step(statement);
-    const int errnoAfter = errno;
-    if (rc != SQLITE_DONE) {
-      std::string message = causeOf(db_, rc, errnoAfter);
-      sqlite3_reset(statement);
-      throw SettingsError("settings store " + path_.string() + ": committing: " + message);
-    }
+void SqliteSettingsStore::step(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  const int errnoAfter = errno;
+  if (rc != SQLITE_DONE) {
+    std::string message = causeOf(db_, rc, errnoAfter);
     sqlite3_reset(statement);
-  };
+    throw SettingsError("settings store " + path_.string() + ": committing: " + message);
+  }
+  sqlite3_reset(statement);
+}
+
+void SqliteSettingsStore::writePending() {
   Statements& s = *statements_;
-  run(s.begin.get());
-  if (clearAll_) run(s.eraseAll.get());
+  step(s.begin.get());
+  if (clearAll_) step(s.eraseAll.get());
+  // A durable commit asked for with nothing written: earlier commits still wait for their flush.
+  if (!clearAll_ && dirty_.empty()) step(s.touch.get());
   for (const Cache::value_type* node : dirty_) {
     const std::string& key = node->first;
     const Slot& slot = node->second;
@@ -345,9 +421,9 @@ void SqliteSettingsStore::writePending() {
         sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
       }
     }
-    run(statement);
+    step(statement);
   }
-  run(s.commit.get());
+  step(s.commit.get());
 }
 
 }  // namespace nm

@@ -1,7 +1,11 @@
 #pragma once
-// Stored settings in one SQLite file (WAL, synchronous=FULL). The whole store is read into memory at
-// open, so a read costs one hash lookup; writes go to memory and are written by commit() in one
-// transaction with prepared statements. Destruction commits what is still pending.
+// Stored settings in one SQLite file. The whole store is read into memory at open, so a read costs one
+// hash lookup; writes go to memory and are written by commit() in one transaction with prepared statements.
+// Destruction commits what is still pending.
+// Durability: a write-ahead log with synchronous=NORMAL, so a commit is in the operating system's hands
+// when it returns (a kill loses nothing) and a power loss can only roll the store back to an earlier
+// commit, never damage it; a durable commit runs with synchronous=FULL, which flushes the log, and with it
+// every earlier commit, to the disk.
 
 #include <filesystem>
 #include <memory>
@@ -25,10 +29,12 @@ public:
 
 class SqliteSettingsStore final : public SettingsStore {
 public:
-  // Write refuses a store that could not be written; Read suits a process that never commits.
+  // Write refuses a store that could not be written; Read suits a process that never commits: it opens an
+  // existing store read-only, so a write-protected file or folder still reads, reads a missing one as
+  // empty without making it, and its commit() of any write throws SettingsError.
   enum class Access { Read, Write };
 
-  // Opens the store at path, creating an empty one when the file is missing or empty.
+  // Opens the store at path; a writer creates an empty one when the file is missing or empty.
   // Throws NotASettingsStore for an unusable file, SettingsError for anything else (a folder or other
   // non-file at path, busy, no access, or write-protected when Write is asked for).
   static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& path,
@@ -44,9 +50,10 @@ public:
   void deleteAll() override;
   std::vector<SettingsEntry> entries() const override;
   void commit() override;
-  bool hasPendingWrites() const override { return clearAll_ || !dirty_.empty(); }
+  bool hasPendingWrites() const override { return clearAll_ || !dirty_.empty() || (durableAsked_ && unsynced_); }
+  void requireDurableCommit() override { durableAsked_ = true; }
   // For an owner that gives up on a failing store before destroying it: the pending writes are dropped
-  // (reads still see them), so destruction tries no commit.
+  // (reads still see them) with any durable commit asked for, so destruction tries no commit.
   void abandonPendingWrites();
 
 protected:
@@ -63,9 +70,11 @@ private:
 
   struct Statements;
 
-  SqliteSettingsStore(std::filesystem::path path, sqlite3* db);
-  void load();
+  SqliteSettingsStore(std::filesystem::path path, sqlite3* db, bool readOnly);
+  static std::unique_ptr<SqliteSettingsStore> openReadOnly(const std::filesystem::path& path);
+  void load(bool empty);
   void markDirty(Cache::value_type& node);
+  void step(sqlite3_stmt* statement);
   void writePending();
 
   std::filesystem::path path_;
@@ -74,6 +83,9 @@ private:
   Cache cache_;
   std::vector<Cache::value_type*> dirty_;  // nodes of cache_; they stay put when the map rehashes
   bool clearAll_ = false;                  // deleteAll() since the last commit
+  bool readOnly_;                          // opened read-only: no write statements, commits refused
+  bool durableAsked_ = false;              // the next commit runs with a full sync
+  bool unsynced_ = false;                  // a commit since the last full sync
 };
 
 }  // namespace nm

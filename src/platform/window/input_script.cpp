@@ -69,7 +69,7 @@ ScriptParse parseInputScript(std::string_view text) {
       if (!(in >> argument)) return fail("axis needs an axis name and a value");
       const auto axis = axisFromName(argument);
       if (!axis) return fail("no axis is named \"" + argument + "\"");
-      if (!readNumber(in, value)) return fail("axis needs a value");
+      if (!readNumber(in, value) || value < -1 || value > 1) return fail("axis needs a value from -1 to 1");
       step.action = ScriptStep::Action::AxisSet;
       step.axis = *axis;
       step.x = static_cast<float>(value);

@@ -7,7 +7,7 @@
 //   3.0  key    Escape         a key pressed and released a frame later
 //   3.0  down   UpArrow        a key held ...
 //   6.0  up     UpArrow        ... and released
-//   4.0  axis   SteerX -0.5    an analogue axis (SteerX, Throttle, Brake, TiltX, TiltY, TiltZ) set
+//   4.0  axis   SteerX -0.5    an analogue axis (SteerX, Throttle, Brake, TiltX, TiltY, TiltZ) set, -1 to 1
 //
 // Times are seconds of the session's clock (the sum of its frame times), in any order; blank lines and
 // lines from '#' on are skipped.
@@ -35,7 +35,7 @@ struct ScriptStep {
 
 struct ScriptParse {
   std::vector<ScriptStep> steps;  // sorted by time, stable
-  std::string error;              // "line N: ..." for the first bad line; empty when all parsed
+  std::string error;              // "line N: ..." for the first bad line, quoting its raw bytes; empty when all parsed
 };
 
 ScriptParse parseInputScript(std::string_view text);

@@ -52,6 +52,8 @@ std::vector<std::filesystem::path> brokenFiles(const std::filesystem::path& dir)
 TEST(InstallationSettings, CreatesTheFolderAndKeepsWritesAcrossRuns) {
   TempDir dir;
   const auto dataDir = dir / "a" / "nearmiss";
+  EXPECT_TRUE(openInstallationSettings(dataDir, SqliteSettingsStore::Access::Read)->entries().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "a")) << "a reader made the folder";
   openInstallationSettings(dataDir)->setInt("Currency", 3500);
   auto store = openInstallationSettings(dataDir);
   EXPECT_EQ(store->path(), dataDir / "settings.db");

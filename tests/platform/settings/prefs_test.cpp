@@ -39,6 +39,26 @@ TEST(SettingsCommitSystem, CommitsTheInstalledStoreAtTheEndOfAFrame) {
   EXPECT_FALSE(prefs.store().hasPendingWrites());
 }
 
+TEST(SettingsCommitSystem, FrameEndsCommitNothingWhileAHoldLivesThenEverythingAtOnce) {
+  ScopedPrefs prefs;
+  Engine engine;
+  SettingsCommitSystem system;
+  {
+    Prefs::CommitHold payout = Prefs::holdCommits();
+    Prefs::setInt("Currency", 4000);
+    system.frameEnded(engine);
+    {
+      Prefs::CommitHold moved = std::move(payout);
+      Prefs::setInt("CarrierLevel", 1);
+      system.frameEnded(engine);
+      EXPECT_TRUE(prefs.store().hasPendingWrites());
+    }
+    EXPECT_FALSE(Prefs::commitsHeld()) << "the moved-from hold holds nothing";
+  }
+  system.frameEnded(engine);
+  EXPECT_FALSE(prefs.store().hasPendingWrites());
+}
+
 // Commits fail with whatever text `failure` holds; an empty text lets them succeed.
 class FailingStore final : public SettingsStore {
 public:
@@ -50,8 +70,10 @@ public:
     pending_ = false;
   }
   bool hasPendingWrites() const override { return pending_; }
+  void requireDurableCommit() override { ++durableAsks; }
 
   std::string failure;
+  int durableAsks = 0;
 
 protected:
   const SettingsValue* find(std::string_view) const override { return nullptr; }
@@ -84,6 +106,27 @@ TEST(SettingsCommitSystem, AFailingCommitIsRetriedEveryFrameAndLoggedOncePerDist
                                              "stored settings not committed, retrying at each frame end: read-only",
                                              "stored settings committed again"}));
   EXPECT_FALSE(store.hasPendingWrites());
+}
+
+TEST(SettingsCommitSystem, AsksForADurableCommitOncePerFlushIntervalOfRealTime) {
+  FailingStore store;
+  Prefs::install(&store);
+  Engine engine;
+  std::chrono::steady_clock::time_point now{};
+  SettingsCommitSystem system([&now] { return now; });
+  using std::chrono::milliseconds;
+  const struct {
+    milliseconds at;
+    int asks;
+  } frames[] = {{milliseconds(0), 0}, {milliseconds(1999), 0}, {milliseconds(2000), 1},
+                {milliseconds(3000), 1}, {milliseconds(4100), 2}, {milliseconds(4200), 2}};
+  for (const auto& frame : frames) {
+    now = std::chrono::steady_clock::time_point(frame.at);
+    Prefs::setInt("TotalCombo", 1);
+    system.frameEnded(engine);
+    EXPECT_EQ(store.durableAsks, frame.asks) << frame.at.count() << " ms";
+  }
+  Prefs::install(nullptr);
 }
 
 }  // namespace

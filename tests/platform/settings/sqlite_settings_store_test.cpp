@@ -123,25 +123,67 @@ std::string asOrdinaryUser(const std::filesystem::path& dir) {
 }
 
 TEST(SqliteSettingsStore, AWriteProtectedStoreIsRefusedToAWriterAndReadByAReader) {
+  for (const bool folderToo : {false, true}) {
+    SCOPED_TRACE(folderToo ? "file and folder write-protected" : "file write-protected");
+    TempDir dir;
+    const auto path = dir / "settings.db";
+    SqliteSettingsStore::open(path)->setInt("Currency", 7);
+    const std::string failure = testing::inForkedChild([&]() -> std::string {
+      if (std::string why = asOrdinaryUser(dir.path()); !why.empty()) return why;
+      const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                            std::filesystem::perms::others_read;
+      std::filesystem::permissions(path, readOnly);
+      if (folderToo) {
+        std::filesystem::permissions(dir.path(), readOnly | std::filesystem::perms::owner_exec |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_exec);
+      }
+      try {
+        SqliteSettingsStore::open(path, SqliteSettingsStore::Access::Write);
+        return "a write-protected store was opened for writing";
+      } catch (const SettingsError& error) {
+        if (std::string(error.what()).find(path.string() + ": read-only") == std::string::npos) return error.what();
+      }
+      try {
+        auto reader = SqliteSettingsStore::open(path, SqliteSettingsStore::Access::Read);
+        if (reader->getInt("Currency") != 7) return "the reader did not see the stored value";
+        reader->setInt("Currency", 8);
+        try {
+          reader->commit();
+          return "a reader committed";
+        } catch (const SettingsError& error) {
+          if (std::string(error.what()) != "settings store " + path.string() + ": opened for reading only") {
+            return error.what();
+          }
+        }
+        reader->abandonPendingWrites();
+      } catch (const SettingsError& error) {
+        return std::string("the reader failed: ") + error.what();
+      }
+      return {};
+    });
+    EXPECT_EQ(failure, "");
+  }
+}
+
+// A durable commit flushes what earlier commits left to a lazy flush, even when it has nothing new to write.
+TEST(SqliteSettingsStore, ADurableCommitIsOwedUntilDoneEvenWithNothingNewToWrite) {
   TempDir dir;
   const auto path = dir / "settings.db";
-  SqliteSettingsStore::open(path)->setInt("Currency", 7);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                         std::filesystem::perms::others_read);
-  const std::string failure = testing::inForkedChild([&]() -> std::string {
-    if (std::string why = asOrdinaryUser(dir.path()); !why.empty()) return why;
-    try {
-      SqliteSettingsStore::open(path, SqliteSettingsStore::Access::Write);
-      return "a write-protected store was opened for writing";
-    } catch (const SettingsError& error) {
-      if (std::string(error.what()).find(path.string() + ": read-only") == std::string::npos) return error.what();
-    }
-    if (SqliteSettingsStore::open(path, SqliteSettingsStore::Access::Read)->getInt("Currency") != 7) {
-      return "the reader did not see the stored value";
-    }
-    return {};
-  });
-  EXPECT_EQ(failure, "");
+  auto store = SqliteSettingsStore::open(path);
+  store->requireDurableCommit();
+  EXPECT_FALSE(store->hasPendingWrites()) << "nothing was ever committed, so nothing waits for a flush";
+  store->commit();
+  store->setInt("Currency", 1);
+  store->commit();
+  store->requireDurableCommit();
+  EXPECT_TRUE(store->hasPendingWrites()) << "the commit before waits for its flush";
+  store->commit();
+  EXPECT_FALSE(store->hasPendingWrites());
+  store->requireDurableCommit();
+  EXPECT_FALSE(store->hasPendingWrites()) << "flushed already";
+  store.reset();
+  EXPECT_EQ(SqliteSettingsStore::open(path)->getInt("Currency"), 1);
 }
 
 TEST(SqliteSettingsStore, ACommitPastTheFileSizeLimitFailsKeepsItsWritesAndSucceedsLater) {

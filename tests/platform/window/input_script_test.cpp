@@ -40,7 +40,9 @@ TEST(InputScript, ABadLineIsNamedAndNothingRuns) {
                         Case{"1 press A\n2 jump", "line 2: unknown action"}, Case{"1 key Hyper", "no key is named"},
                         Case{"1 click 5", "click needs x and y"}, Case{"1 axis Yaw 1", "no axis is named"},
                         Case{"1 axis Brake lots", "axis needs a value"}, Case{"1 press A B", "unexpected \"B\""},
-                        Case{"nan press A", "expected a time"}}) {
+                        Case{"nan press A", "expected a time"},
+                        Case{"1 axis Throttle 1e30", "axis needs a value from -1 to 1"},
+                        Case{"1 axis Throttle -1.01", "axis needs a value from -1 to 1"}}) {
     const ScriptParse parse = parseInputScript(c.text);
     EXPECT_NE(parse.error.find(c.error), std::string::npos) << c.text << " gave: " << parse.error;
     EXPECT_TRUE(parse.steps.empty()) << c.text;
