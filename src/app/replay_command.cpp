@@ -3,14 +3,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "ad_play.h"
+#include "bounded_file.h"
 #include "build_info.h"
 #include "cli_words.h"
 #include "commands.h"
@@ -189,15 +187,9 @@ ReplayVerdict drive(const replay::Replay& r) {
 }
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) fail(sayText("cannot read ", "读不了 ") + path + ": " + error.message());
-  if (size > replay::kMaxReplayBytes) {
-    fail(path + sayText(": not a replay (", ": 不是回放 (") + std::to_string(size) + sayText(" bytes, more than a replay can hold)", " 字节, 超出回放的上限)"));
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(sayText("cannot read ", "读不了 ") + path);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const BoundedRead read = readBoundedFile(path, replay::kMaxReplayBytes);
+  if (!read.text) fail(sayText("cannot read ", "读不了 ") + read.error);
+  return std::vector<std::uint8_t>(read.text->begin(), read.text->end());
 }
 
 std::string_view kindName(ReplayVerdict::Kind kind) {
