@@ -3,8 +3,13 @@
 // with its exit code after printing a clear message.
 
 #include <CLI/CLI.hpp>
+#include <cstddef>
+#include <optional>
+#include <string>
 
 #include "app_options.h"
+#include "player.h"
+#include "replay/replay.h"
 
 namespace nm::app {
 
@@ -21,5 +26,25 @@ void addCareerCommand(CLI::App& app, const AppOptions& options);
 void addCarsCommand(CLI::App& app, const AppOptions& options);
 void addPlayCommand(CLI::App& app, const AppOptions& options);
 void addSimCommand(CLI::App& app, const AppOptions& options);
+void addReplayCommand(CLI::App& app, const AppOptions& options);
+
+// Replays, as `race --record` keeps them and `replay` checks them.
+
+// The results of a finished race as a replay keeps them.
+replay::Result replayResultOf(const RaceOutcome& outcome);
+
+struct ReplayVerdict {
+  enum class Kind { Matches, Departs, Refused };
+  Kind kind = Kind::Refused;
+  std::string reason{};             // empty when it matches
+  std::optional<std::size_t> step{};  // the first driver step at which the run departs, when one does
+  std::size_t steps = 0;            // driver steps driven
+  replay::Result result{};          // what the second run's results screen showed
+};
+
+// Drives the replay again headless on a private in-memory store (the installation is never touched)
+// and compares it with its recording. Refused before driving: another build or content. Needs the
+// process's engine slot free: no other Engine may be alive.
+ReplayVerdict verifyReplay(const replay::Replay& replay);
 
 }  // namespace nm::app

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <iostream>
@@ -10,6 +12,7 @@
 
 #include "ad_play.h"
 #include "ads/placements.h"
+#include "build_info.h"
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
@@ -17,8 +20,15 @@
 #include "game_session.h"
 #include "platform/settings/prefs.h"
 #include "platform/adbridge/ad_bridge_system.h"
+#include "platform/resources/content_hash.h"
+#include "platform/vehicle/dv_car_controller.h"
 #include "player.h"
+#include "race/kb_game_play_handler.h"
+#include "replay/input_recorder.h"
+#include "replay/replay_codec.h"
+#include "replay/settings_snapshot.h"
 #include "scenes/button_names.h"
+#include "scenes/scene_reader.h"
 
 namespace nm::app {
 
@@ -34,6 +44,7 @@ struct RaceOptions {
   bool realtime = false;
   bool json = false;
   bool doubled = false;  // press the results screen's double
+  std::string record;    // a replay file to write; empty: none
 };
 
 constexpr int kDefaultRunMetres = 2000;
@@ -90,6 +101,49 @@ void printJson(const Showroom& before, const Showroom& after, const RaceOutcome&
   std::cout << out.dump(2) << "\n";
 }
 
+// A race being recorded: the recorder between the car and its driver, and the replay's start.
+struct Recording {
+  Handle<replay::InputRecorder> recorder;
+  replay::Replay replay;
+};
+
+// Once the race scene has loaded; `stored` is the store as it was before the menu opened.
+Recording startRecording(std::uint32_t seed, const Engine& engine, int carIndex, const std::vector<SettingsEntry>& stored,
+                         const std::string& carObject) {
+  KB_GamePlayHandler* race = KB_GamePlayHandler::Instance();
+  GameObject* car = race ? race->player.get() : nullptr;
+  DV_CarController* controller = car ? car->getComponent<DV_CarController>() : nullptr;
+  if (!controller) fail(sayText("the race has no player car to record", "比赛里没有可录制的玩家车"));
+  return Recording{.recorder = Handle<replay::InputRecorder>(replay::recordDriver(*controller, seed)),
+                   .replay = replay::Replay{.buildId = std::string(buildId()),
+                                            .contentHash = contentHash(contentDir()),
+                                            .seed = seed,
+                                            .scene = engine.sceneBuildIndex(),
+                                            .modeSetup = replay::modeSetupOf(Prefs::store()),
+                                            .carIndex = carIndex,
+                                            .car = replay::carSettingsOf(stored, carObject),
+                                            .player = replay::playerSettingsOf(stored, carObject)}};
+}
+
+// Written beside the target and renamed over it, so that a failed write never leaves half a replay.
+void writeReplay(const std::string& path, const replay::Replay& replay) {
+  const std::vector<std::uint8_t> bytes = replay::encodeReplay(replay);
+  const std::filesystem::path target(path);
+  std::filesystem::path partial = target;
+  partial += ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) fail(sayText("cannot write the replay ", "写不了回放 ") + partial.string());
+  }
+  std::error_code renamed;
+  std::filesystem::rename(partial, target, renamed);
+  if (renamed) {
+    std::filesystem::remove(partial, renamed);
+    fail(sayText("cannot write the replay ", "写不了回放 ") + path);
+  }
+}
+
 std::shared_ptr<const InputScript> humanInputOf(const RaceOptions& options) {
   if (options.driver == "autopilot") {
     if (!options.input.empty()) fail(sayText("--input is for --driver human", "--input 只用于 --driver human"), 2);
@@ -121,14 +175,28 @@ void run(const AppOptions& app, const RaceOptions& options) {
                .skill = *skill,
                .humanInput = humanInputOf(options)};
 
-  GameSession session(app);
+  const bool recording = !options.record.empty();
+  if (recording && options.realtime) {
+    fail(sayText("--record keeps a race at the game's own pace; leave out --realtime",
+                 "--record 只录按游戏节奏的比赛; 请去掉 --realtime"),
+         2);
+  }
+  // A replay names its seed, so a recorded race always has one.
+  AppOptions sessionOptions = app;
+  if (recording && !sessionOptions.seed) {
+    sessionOptions.seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  GameSession session(sessionOptions);
+  const std::vector<SettingsEntry> stored = recording ? Prefs::store().entries() : std::vector<SettingsEntry>{};
   Player player(session.engine(), options.realtime);
   if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   std::string error;
-  if (options.car >= 0) {
-    if (!player.browseTo(options.car, error)) fail(error);
+  // A recorded race always browses, as its replay will: both reach the race along the same presses.
+  if (options.car >= 0 || recording) {
+    if (!player.browseTo(options.car >= 0 ? options.car : player.showroom().carIndex, error)) fail(error);
   }
   const Showroom before = player.showroom();
+  const std::string carObject = recording ? readShowroom(session.engine()).value_or(ShowroomView{}).carObject : "";
   if (!before.owned) {
     fail(sayText("car ", "车 ") + std::to_string(before.carIndex) + " (" + before.carName +
          sayText(") is not owned; buy it in the showroom first (nearmiss autoplay buys one)",
@@ -143,6 +211,9 @@ void run(const AppOptions& app, const RaceOptions& options) {
          before.carName + ")");
   }
 
+  std::optional<Recording> recorded;
+  if (recording) recorded = startRecording(*sessionOptions.seed, session.engine(), before.carIndex, stored, carObject);
+
   const bool progress = !options.json && isatty(STDOUT_FILENO);
   const RaceOutcome outcome = player.driveRace(race, [progress](const RaceProgress& p) {
     if (!progress) return;
@@ -151,6 +222,12 @@ void run(const AppOptions& app, const RaceOptions& options) {
   });
   if (progress) std::printf("\r%60s\r", "");
   if (!outcome.finished) fail(outcome.failure);
+  if (recorded) {
+    if (!recorded->recorder) fail(sayText("the recorded car disappeared", "录制的车不见了"));
+    recorded->replay.drive = recorded->recorder->drive();
+    recorded->replay.result = replayResultOf(outcome);
+    writeReplay(options.record, recorded->replay);
+  }
   Double doubled{.asked = options.doubled};
   if (doubled.asked) doubled.answer = pressRewarded(player, bridge, buttons::kDouble, placements::kWatchVideoX2);
   Showroom after;
@@ -184,6 +261,7 @@ void addRaceCommand(CLI::App& app, const AppOptions& options) {
   race->add_flag("--realtime", raceOptions->realtime, "Run at real pace instead of as fast as possible");
   race->add_flag("--json", raceOptions->json, "Print one JSON object and no progress");
   race->add_flag("--double", raceOptions->doubled, "Press the results screen's x2 to double the race's coins and tokens");
+  race->add_option("--record", raceOptions->record, "Write the race to this replay file (nearmiss replay drives it again)");
   race->callback([&options, raceOptions] {
     chooseWords(options);
     run(options, *raceOptions);
