@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   nm::app::addCarsCommand(app, options);
   nm::app::addPlayCommand(app, options);
   nm::app::addSimCommand(app, options);
+  nm::app::addReplayCommand(app, options);
 
   int status = 0;
   try {

@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "ad_play.h"
 #include "ads/placements.h"
+#include "bounded_file.h"
 #include "build_info.h"
+#include "car_figures.h"
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
@@ -20,6 +21,7 @@
 #include "game_session.h"
 #include "platform/settings/prefs.h"
 #include "platform/adbridge/ad_bridge_system.h"
+#include "platform/core/engine.h"
 #include "platform/resources/content_hash.h"
 #include "platform/vehicle/dv_car_controller.h"
 #include "player.h"
@@ -84,6 +86,7 @@ void printJson(const Showroom& before, const Showroom& after, const RaceOutcome&
   nlohmann::json out = {
       {"mode", mode},
       {"car", {{"index", before.carIndex}, {"name", before.carName}}},
+      {"figures", raceCarFiguresJson(Engine::current())},
       {"finished", outcome.finished},
       {"raceSeconds", outcome.simulatedSeconds},
       {"km", outcome.km},
@@ -151,13 +154,9 @@ std::shared_ptr<const InputScript> humanInputOf(const RaceOptions& options) {
   }
   if (options.driver != "human") fail(sayText("unknown driver \"", "未知的驾驶者 \"") + options.driver + sayText("\"; use autopilot or human", "\"; 用 autopilot 或 human"), 2);
   if (options.input.empty()) fail(sayText("--driver human needs --input FILE", "--driver human 需要 --input FILE"), 2);
-  std::ifstream file(options.input);
-  if (!file) fail(sayText("cannot read the input script ", "读不了输入脚本 ") + options.input, 2);
-  std::ostringstream text;
-  text << file.rdbuf();
   std::string error;
-  auto script = parseInputScript(text.str(), error);
-  if (!script) fail(options.input + ": " + error, 2);
+  auto script = loadInputScript(options.input, error);
+  if (!script) fail(error, 1);
   return std::make_shared<const InputScript>(std::move(*script));
 }
 
@@ -257,7 +256,7 @@ void addRaceCommand(CLI::App& app, const AppOptions& options) {
       ->check(cli::intFrom(0));
   race->add_option("--skill", raceOptions->skill, "The autopilot's skill: cautious, average or expert");
   race->add_option("--driver", raceOptions->driver, "autopilot, or human: a recorded input script drives the car");
-  race->add_option("--input", raceOptions->input, "The human driver's input script: lines of <seconds> <control> <value>");
+  race->add_option("--input", raceOptions->input, "The human driver's input script: lines of <seconds> <control> <value>, at most " + byteSizeText(kMaxReadFileBytes));
   race->add_flag("--realtime", raceOptions->realtime, "Run at real pace instead of as fast as possible");
   race->add_flag("--json", raceOptions->json, "Print one JSON object and no progress");
   race->add_flag("--double", raceOptions->doubled, "Press the results screen's x2 to double the race's coins and tokens");

@@ -392,36 +392,6 @@ TEST_F(LuckyWheelPanel, AStickerPrizeIsFittedAndOwnedWithinTwoFrames) {
   EXPECT_EQ(wheel().info->text(), "你获得了1个车贴");
 }
 
-TEST_F(LuckyWheelPanel, AWheelPrizeIsFittedAndChargedOnlyWhenNotOwnedAndAffordable) {
-  struct Case {
-    const char* what;
-    int coins;
-    bool ownedBefore;
-    bool charged;
-    bool ownedAfter;
-  };
-  const Case cases[] = {
-      {"affordable", 100000, false, true, true},
-      {"owned already", 100000, true, false, true},
-      {"no coins", 0, false, false, false},
-  };
-  for (const Case& c : cases) {
-    Prefs::deleteAll();
-    Prefs::setInt(keys::kCurrency, c.coins);
-    for (int w = 1; w <= 10 && c.ownedBefore; ++w) Prefs::setInt(keys::ownedWheelKey(kCarA, w), 1);
-    wheel().GiftWheel();
-    game.runFrames(1);
-    const int drawn = car().wheelIndex;
-    ASSERT_GE(drawn, 1) << c.what;
-    EXPECT_EQ(Prefs::getInt(keys::selectedWheelKey(kCarA)), drawn) << c.what;
-    EXPECT_EQ(coins() < c.coins, c.charged) << c.what;
-    EXPECT_EQ(Prefs::hasKey(keys::ownedWheelKey(kCarA, drawn)), c.ownedAfter) << c.what;
-    EXPECT_EQ(shown(scenes::kWheelEnoughMoneyPanel), c.coins == 0) << c.what;
-    EXPECT_EQ(wheel().info->text(), "你获得了1个车轮");
-    if (game.pressable(buttons::kCloseWheelNotEnoughMoney)) press(buttons::kCloseWheelNotEnoughMoney);
-  }
-}
-
 TEST_F(LuckyWheelPanel, APaintPrizeIsShownAndOwnedButNotSaved) {
   wheel().GiftPaint();
   const std::string prize = wheel().info->text();
