@@ -130,7 +130,11 @@ void runSim(const AppOptions& app, const SimOptions& o) {
   plan.jobs = jobs;
   plan.workDir = scratchFolder();
   plan.executable = selfExecutable();
-  describeCars(plan.config, plan.workDir / "catalogue");
+  try {
+    describeContent(plan.config, plan.workDir / "catalogue");
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
   std::filesystem::remove_all(plan.workDir / "catalogue");
 
   PartialResult run;

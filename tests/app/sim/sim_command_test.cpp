@@ -89,7 +89,7 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
   const auto outcome = runSim({"sim", "--players", "2", "--sessions", "1", "--session-minutes", "2", "--jobs", "1",
                                "--out", dir.path().string()});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  const Json partial = Json::parse(slurp(dir / "partial.json"));
+  Json partial = Json::parse(slurp(dir / "partial.json"));
   const Json report = Json::parse(slurp(dir / "report.json"));
   ASSERT_EQ(partial["players"].size(), 2u);
 
@@ -105,8 +105,10 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
     }
     for (const auto& [kind, coins] : p["spending"].items()) spent += coins.get<std::int64_t>();
     // Every coin is booked: the first launch's 3500, plus what came in, less what went out.
+    EXPECT_EQ(p["startBalance"].get<std::int64_t>(), 3500);
+    EXPECT_EQ(p["finalBalance"].get<std::int64_t>(), 3500 + earned - spent);
     const Json& last = p["samples"].back();
-    EXPECT_EQ(last[2].get<std::int64_t>(), 3500 + earned - spent);
+    EXPECT_EQ(last[2].get<std::int64_t>(), p["finalBalance"].get<std::int64_t>());
     EXPECT_EQ(last[1].get<std::int64_t>(), earned);
     EXPECT_GT(p["income"]["distance"].get<int>(), 0);
     for (const Json& s : p["samples"]) EXPECT_GE(s[2].get<int>(), 0) << "the balance never goes below zero";
@@ -114,8 +116,12 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
     for (const auto& [kind, n] : p["racesByKind"].items()) races += n.get<int>();
     EXPECT_EQ(races, p["races"].get<int>());
     EXPECT_GT(races, 0);
+    EXPECT_GT(p["adsBySession"][0]["placements shown"].get<int>(), 0) << "every race end shows one";
+    double activity = 0;
+    for (const auto& [name, seconds] : p["activitySeconds"].items()) activity += seconds.get<double>();
+    EXPECT_NEAR(activity, p["playSeconds"].get<double>(), 0.01) << "play time is split among the activities";
     for (std::size_t car = 0; car < p["carBought"].size(); ++car) {
-      if (p["carBought"][car].is_null()) continue;
+      if (p["carBought"][car].is_null() || p["carAffordable"][car].is_null()) continue;
       EXPECT_GE(p["carBought"][car].get<double>(), p["carAffordable"][car].get<double>()) << "car " << car;
     }
   }
@@ -124,9 +130,10 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
     EXPECT_NEAR(report["incomePerHour"][source].get<double>(), coins / hours, 0.006) << source;
   }
   EXPECT_NEAR(report["run"]["playHours"].get<double>(), hours, 0.006);
+  EXPECT_EQ(report["career"][0]["type"], "TIME ATTACK");
 
   const std::string md = slurp(dir / "report.md");
-  for (const char* chart : {"coins.png", "cars.png", "career.png", "income.png", "level.png"}) {
+  for (const char* chart : {"coins.png", "balance.png", "cars.png", "career.png", "income.png", "level.png"}) {
     const std::string bytes = slurp(dir / chart);
     const PngResult png = decodePng({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     EXPECT_TRUE(png.ok()) << chart << ": " << png.error();
@@ -135,6 +142,13 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
     }
     EXPECT_NE(md.find(std::string("(") + chart + ")"), std::string::npos) << chart;
   }
+
+  // A cause dropped from one player's ledger makes the report an error, not a footnote.
+  partial["players"][1]["income"].erase("distance");
+  std::ofstream(dir / "partial.json") << partial.dump();
+  const auto refused = runSim({"sim", "merge", dir.path().string(), "--out", (dir / "merged").string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("player 1: the ledger does not balance"), std::string::npos) << refused.err;
 }
 
 TEST(SimCommand, BadArgumentsAreRefusedClearly) {

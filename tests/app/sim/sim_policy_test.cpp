@@ -116,7 +116,7 @@ TEST(SimPolicy, TheShippedPolicyLoadsAndBadFilesNameTheirFault) {
   EXPECT_NO_THROW(loadPolicy(std::filesystem::path(NEARMISS_CONTENT_DIR) / "sim" / "policy.json"));
   const std::string good = R"({"modes": {"one-way": 1}, "timeAttackDistances": {"1000": 1},
     "runMetres": {"min": 1000, "max": 2000}, "giveUpRaceAfterMinutes": 10, "skills": {"average": 1}, "careerMissions": 25,
-    "cars": {"buy": true, "reserve": 0}, "upgrades": {"order": ["Speed"], "maxLevel": 5, "whenCoinsAtLeast": 0},
+    "cars": {"buy": true, "reserve": 0}, "offers": {"carChance": 0, "carPackChance": 0, "adFreeChance": 0}, "upgrades": {"order": ["Speed"], "maxLevel": 5, "whenCoinsAtLeast": 0},
     "paint": {"colours": [], "chance": 0, "whenCoinsAtLeast": 0},
     "wheel": {"spinTokens": true, "tokenPrice": 2500, "buyTokensWhenCoinsAtLeast": 0, "maxTokensPerVisit": 1},
     "videos": {"coinChance": 0.1, "tokenChance": 0, "doubleChance": 0.5}})";
