@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <sstream>
 
 #include "sim_result.h"
@@ -138,8 +139,36 @@ set xtics rotate by -30
 plot "income.dat" using 1:3:xtic(2) with boxes notitle
 )gp";
 
+// Fixed text, as above.
+constexpr const char* kCompareScript = R"gp(set terminal pngcairo size 900,900 font "sans,9"
+set datafile missing "NaN"
+set grid x
+set output "compare.png"
+set title "B against A: difference of each median, percent of A's (bars: interval)"
+set xlabel "percent of A's median"
+set yrange [-1:*] reverse
+set ytics scale 0
+set key off
+plot "compare.dat" using 2:1:3:4:ytic(5) with xerrorbars pt 7 lc 1, \
+     0 with lines lc 0 notitle
+)gp";
+
+// Rows of compare.png: the figures whose A median is not zero, as percentages of it.
+std::string compareRows(const Json& comparison) {
+  std::ostringstream out;
+  int row = 0;
+  for (const Json& figure : comparison.at("figures")) {
+    const Json &a = figure.at("a"), &d = figure.at("difference"), &interval = figure.at("interval");
+    if (a.is_null() || d.is_null() || interval.at(0).is_null() || interval.at(1).is_null() || a.get<double>() == 0) continue;
+    const double scale = 100 / std::abs(a.get<double>());
+    out << row++ << ' ' << d.get<double>() * scale << ' ' << interval.at(0).get<double>() * scale << ' '
+        << interval.at(1).get<double>() * scale << " \"" << figure.at("figure").get<std::string>() << "\"\n";
+  }
+  return out.str();
+}
+
 // Runs gnuplot on the script in dir; its messages go to gnuplot.log there.
-bool runGnuplot(const std::filesystem::path& dir, std::string& error) {
+bool runGnuplot(const std::filesystem::path& dir, const char* script, std::string& error) {
   const std::string dirText = dir.string();
   const pid_t child = fork();
   if (child < 0) {
@@ -154,7 +183,7 @@ bool runGnuplot(const std::filesystem::path& dir, std::string& error) {
       dup2(log, STDERR_FILENO);
       close(log);
     }
-    char* const argv[] = {const_cast<char*>("gnuplot"), const_cast<char*>("charts.gp"), nullptr};
+    char* const argv[] = {const_cast<char*>("gnuplot"), const_cast<char*>(script), nullptr};
     execvp("gnuplot", argv);
     _exit(127);
   }
@@ -195,7 +224,7 @@ std::vector<std::string> drawCharts(const Json& report, const std::filesystem::p
     error = e.what();
     return {};
   }
-  if (!runGnuplot(outDir, error)) return {};
+  if (!runGnuplot(outDir, "charts.gp", error)) return {};
   std::vector<std::string> charts;
   for (const char* chart : kCharts) {
     if (!std::filesystem::exists(outDir / chart)) {
@@ -205,6 +234,28 @@ std::vector<std::string> drawCharts(const Json& report, const std::filesystem::p
     charts.emplace_back(chart);
   }
   return charts;
+}
+
+std::string drawCompareChart(const Json& comparison, const std::filesystem::path& outDir, std::string& error) {
+  try {
+    std::filesystem::remove(outDir / "compare.png");
+    const std::string rows = compareRows(comparison);
+    if (rows.empty()) {
+      error = "no figure has a median to compare";
+      return {};
+    }
+    writeFile(outDir / "compare.dat", rows);
+    writeFile(outDir / "compare.gp", kCompareScript);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return {};
+  }
+  if (!runGnuplot(outDir, "compare.gp", error)) return {};
+  if (!std::filesystem::exists(outDir / "compare.png")) {
+    error = "gnuplot drew no compare.png; see " + (outDir / "gnuplot.log").string();
+    return {};
+  }
+  return "compare.png";
 }
 
 }  // namespace nm::app::sim

@@ -22,5 +22,7 @@ CarChart carChart(const nlohmann::json& report);
 // Writes the charts of report into outDir and returns their file names (relative to outDir). Empty, with
 // error set, when gnuplot cannot be run or fails; the report is complete without them.
 std::vector<std::string> drawCharts(const nlohmann::json& report, const std::filesystem::path& outDir, std::string& error);
+// compare.png of a comparison (sim_compare.h): its file name, or empty with error set.
+std::string drawCompareChart(const nlohmann::json& comparison, const std::filesystem::path& outDir, std::string& error);
 
 }  // namespace nm::app::sim

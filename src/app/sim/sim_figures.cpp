@@ -1,6 +1,7 @@
 #include "sim_figures.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "sim_stats.h"
 
@@ -16,7 +17,11 @@ const Sample* sampleOf(const PlayerResult& p, double t) {
   return after == p.samples.begin() ? &p.samples.front() : &*(after - 1);
 }
 
-std::string minutesName(double seconds) { return std::to_string(static_cast<int>(seconds / 60 + 0.5)) + " min"; }
+std::string minutesName(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f min", seconds / 60);
+  return text;
+}
 
 }  // namespace
 

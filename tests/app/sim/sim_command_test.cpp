@@ -151,6 +151,51 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
   EXPECT_NE(refused.err.find("player 1: the ledger does not balance"), std::string::npos) << refused.err;
 }
 
+// Copies the shipped content, with the near-miss pay multiplied.
+std::filesystem::path contentCopy(const std::filesystem::path& dir, int nearMissPay) {
+  std::filesystem::copy(NEARMISS_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+  const std::filesystem::path settings = dir / "framework" / "game_settings.json";
+  Json json = Json::parse(slurp(settings));
+  json["_totalNearMissMoneyMP"] = json["_totalNearMissMoneyMP"].get<int>() * nearMissPay;
+  std::ofstream(settings) << json.dump(2);
+  return dir;
+}
+
+const Json* figure(const Json& comparison, const std::string& name) {
+  for (const Json& row : comparison["figures"]) {
+    if (row["figure"] == name) return &row;
+  }
+  return nullptr;
+}
+
+TEST(SimCommand, CompareRunsTheSamePlayersOnTwoContents) {
+  testing::TempDir dir;
+  const std::string a = contentCopy(dir / "a", 1).string(), same = contentCopy(dir / "same", 1).string();
+  const std::string doubled = contentCopy(dir / "doubled", 2).string();
+  const std::vector<std::string> run = {"--players", "4", "--sessions", "1", "--session-minutes", "1.5", "--jobs", "4"};
+
+  ASSERT_EQ(runExecutable(with({"--seed", "5", "sim", "compare", a, same, "--out", (dir / "same-out").string()}, run)), 0);
+  const Json identical = Json::parse(slurp(dir / "same-out" / "compare.json"));
+  ASSERT_GT(identical["figures"].size(), 20u);
+  for (const Json& row : identical["figures"]) {
+    if (row["difference"].is_null()) continue;
+    EXPECT_EQ(row["difference"], 0.0) << row["figure"];
+    EXPECT_EQ(row["interval"], Json({0.0, 0.0})) << row["figure"];
+  }
+
+  ASSERT_EQ(runExecutable(with({"--seed", "5", "sim", "compare", a, doubled, "--out", (dir / "doubled-out").string()}, run)), 0);
+  const Json comparison = Json::parse(slurp(dir / "doubled-out" / "compare.json"));
+  const Json* share = figure(comparison, "share of coins from near misses");
+  ASSERT_NE(share, nullptr);
+  const double difference = (*share)["difference"].get<double>();
+  EXPECT_GT(difference, 0) << "doubled near-miss pay is a larger share of the coins";
+  EXPECT_LE((*share)["interval"][0].get<double>(), difference);
+  EXPECT_GE((*share)["interval"][1].get<double>(), difference);
+  EXPECT_NE(comparison["a"]["contentHash"], comparison["b"]["contentHash"]);
+  EXPECT_TRUE(std::filesystem::exists(dir / "doubled-out" / "compare.png"));
+  EXPECT_NE(slurp(dir / "doubled-out" / "compare.md").find("| share of coins from near misses |"), std::string::npos);
+}
+
 TEST(SimCommand, BadArgumentsAreRefusedClearly) {
   testing::TempDir dir;
   const std::string out = dir.path().string();
@@ -166,6 +211,7 @@ TEST(SimCommand, BadArgumentsAreRefusedClearly) {
       {{"sim", "--out", out, "--session-minutes", "0"}, 2, "must be positive"},
       {{"sim", "--out", out, "--policy", out + "/none.json"}, 2, "none.json: cannot be read"},
       {{"sim", "merge", out, "--out", out}, 1, "partial.json: cannot be read"},
+      {{"sim", "compare", out + "/none", out, "--out", out}, 2, "none is neither a content folder nor a policy file"},
   };
   for (const Case& c : cases) {
     const auto outcome = runSim(c.args);
