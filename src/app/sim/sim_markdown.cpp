@@ -130,7 +130,8 @@ std::string renderMarkdown(const Json& report, const std::vector<std::string>& c
   md << run.at("players").get<int>() << " new players, " << run.at("sessions").get<int>() << " sessions of about "
      << run.at("sessionMinutes").get<double>() << " minutes each, seed " << run.at("seed").get<std::uint64_t>() << ": "
      << cell(run.at("playHours")) << " hours of play, " << run.at("races").get<int>() << " races ("
-     << run.at("failedRaces").get<int>() << " did not finish). Content " << run.at("contentHash").get<std::string>()
+     << run.at("failedRaces").get<int>() << " did not finish; a car stuck behind a wreck was steered into the next lane "
+     << run.at("sideSteps").get<int>() << " times). Content " << run.at("contentHash").get<std::string>()
      << ", build " << run.at("build").get<std::string>() << ".\n\n";
   md << "Races by kind:";
   for (const auto& [kind, n] : run.at("racesByKind").items()) md << " " << kind << " " << n.get<int>() << ";";

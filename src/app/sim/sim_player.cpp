@@ -1,5 +1,7 @@
 #include "sim_player.h"
 
+#include "sim_unstick.h"
+
 #include <ctime>
 #include <set>
 #include <stdexcept>
@@ -429,7 +431,9 @@ private:
       ++result_.failures["a race could not start: " + error];
       return false;
     }
-    const RaceOutcome outcome = player_->driveRace(choice.run, {});
+    StallWatch watch(*engine_, choice.run.mode == RaceMode::TwoWay);
+    const RaceOutcome outcome = player_->driveRace(choice.run, [&watch](const RaceProgress& progress) { watch(progress); });
+    result_.sideSteps += watch.sideSteps();
     ++result_.races;
     const std::string kind = choice.career ? "career" : std::string(raceModeName(choice.run.mode));
     ++result_.racesByKind[kind];

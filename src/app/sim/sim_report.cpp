@@ -128,13 +128,14 @@ Json buildReport(const PartialResult& run) {
   const RunConfig& c = run.config;
   const Resamples noise(run.players.size());
   double playSeconds = 0;
-  int races = 0, failed = 0;
+  int races = 0, failed = 0, sideSteps = 0;
   std::map<std::string, int> skills, kinds, unavailable, failures;
   std::map<std::string, std::int64_t> income, spending;
   for (const PlayerResult& p : run.players) {
     playSeconds += p.playSeconds;
     races += p.races;
     failed += p.failedRaces;
+    sideSteps += p.sideSteps;
     ++skills[p.skill];
     for (const auto& [k, n] : p.racesByKind) kinds[k] += n;
     for (const auto& [k, n] : p.unavailable) unavailable[k] += n;
@@ -187,6 +188,7 @@ Json buildReport(const PartialResult& run) {
                    {"playHours", round2(hours)},
                    {"races", races},
                    {"failedRaces", failed},
+                   {"sideSteps", sideSteps},
                    {"failures", failures},
                    {"racesByKind", kinds},
                    {"skills", skills}}},

@@ -46,6 +46,7 @@ Json toJson(const PlayerResult& p) {
           {"sessionStarts", p.sessionStarts},
           {"races", p.races},
           {"failedRaces", p.failedRaces},
+          {"sideSteps", p.sideSteps},
           {"failures", p.failures},
           {"racesByKind", p.racesByKind},
           {"startBalance", p.startBalance},
@@ -72,6 +73,7 @@ PlayerResult playerFromJson(const Json& j) {
   p.sessionStarts = j.at("sessionStarts").get<std::vector<double>>();
   p.races = j.at("races").get<int>();
   p.failedRaces = j.at("failedRaces").get<int>();
+  p.sideSteps = j.at("sideSteps").get<int>();
   p.failures = j.at("failures").get<std::map<std::string, int>>();
   p.racesByKind = j.at("racesByKind").get<std::map<std::string, int>>();
   p.startBalance = j.at("startBalance").get<std::int64_t>();

@@ -59,6 +59,7 @@ struct PlayerResult {
   std::vector<double> sessionStarts;  // play seconds at which each session began
   int races = 0;
   int failedRaces = 0;  // races that did not reach their results screen
+  int sideSteps = 0;    // times a stalled car was steered into the next lane (sim_unstick.h)
   std::map<std::string, int> failures;  // why, by count
   std::map<std::string, int> racesByKind;  // mode name or "career"
   // Every balance change by cause: rises as income, falls as spending. The balance read from the game at
