@@ -18,6 +18,8 @@
 #include "platform/framework/player_cars.h"
 #include "platform/resources/content_hash.h"
 #include "platform/settings/prefs.h"
+#include "platform/render/image_effect.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui.h"
 #include "race/kb_game_play_handler.h"
 #include "race/tq_carrier_level.h"
@@ -143,9 +145,14 @@ private:
   int coins() const { return Prefs::getInt(keys::kCurrency); }
   int tokens() const { return Prefs::getInt(keys::kToken); }
 
+  // Whether a pressable button of that name is on screen. Names are compared first: the sim asks every
+  // frame while the wheel turns, and looking at every object's buttons was a fifth of its time.
   bool shown(std::string_view button) const {
-    for (const std::string& name : pressableButtons(*engine_)) {
-      if (name == button) return true;
+    for (const GameObject* object : engine_->allObjects()) {
+      if (object->name() != button) continue;
+      for (const Button* b : object->getComponents<Button>()) {
+        if (b->pressable()) return true;
+      }
     }
     return false;
   }
@@ -162,6 +169,11 @@ private:
 
   void frames(int count) {
     for (int i = 0; i < count; ++i) player_->frame();
+  }
+
+  // Full-screen effects only change pixels no one looks at here, and they were a third of the sim's time.
+  void skipImageEffects() {
+    for (ImageEffect* effect : engine_->findObjectsOfType<ImageEffect>()) effect->setEnabled(false);
   }
 
   void toMainPanel() {
@@ -265,6 +277,7 @@ private:
   }
 
   void menuVisit() {
+    skipImageEffects();
     takeOffers();
     buyCars();
     upgrade();
@@ -431,6 +444,7 @@ private:
       ++result_.failures["a race could not start: " + error];
       return false;
     }
+    skipImageEffects();
     StallWatch watch(*engine_, choice.run.mode == RaceMode::TwoWay);
     const RaceOutcome outcome = player_->driveRace(choice.run, [&watch](const RaceProgress& progress) { watch(progress); });
     result_.sideSteps += watch.sideSteps();
