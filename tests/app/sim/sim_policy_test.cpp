@@ -84,6 +84,35 @@ TEST(SimPolicy, BuysTokensOnlyWhileTheBalanceCoversThemAndSpinsEveryToken) {
   EXPECT_EQ(spinsToMake(noWheel, PlayerState{.tokens = 4}, 0), 0);
 }
 
+TEST(SimPolicy, PaidOffersAreTakenByTheirChanceWhileOnOffer) {
+  Policy always = shopper();
+  always.carOfferChance = always.carPackChance = always.adFreeChance = 1;
+  Policy carsOnly = always;
+  carsOnly.carPackChance = 0;
+  std::vector<CarOffer> twoOffers = showroom();
+  twoOffers.push_back({200, false, false});
+  struct Case {
+    const char* what;
+    Policy policy;
+    PlayerState state;
+    OfferChoice expected;
+  };
+  const std::vector<Case> cases = {
+      {"the pack first: it holds every car", always, {.cars = twoOffers}, {std::nullopt, true, true}},
+      {"the next paid car in showroom order", carsOnly, {.cars = twoOffers, .adFree = true}, {3, false, false}},
+      {"nothing owned twice", always, {.cars = {{0, true, true}, {100, false, true}}, .adFree = true, .carPack = true},
+       {std::nullopt, false, false}},
+      {"never without its chance", shopper(), {.cars = twoOffers}, {std::nullopt, false, false}},
+  };
+  for (const Case& c : cases) {
+    Draws draws(3);
+    const OfferChoice choice = chooseOffers(c.policy, c.state, draws);
+    EXPECT_EQ(choice.car, c.expected.car) << c.what;
+    EXPECT_EQ(choice.carPack, c.expected.carPack) << c.what;
+    EXPECT_EQ(choice.adFree, c.expected.adFree) << c.what;
+  }
+}
+
 TEST(SimPolicy, UpgradesTheLowestLevelFirstOnceTheBalanceAllows) {
   const Policy p = shopper();
   EXPECT_EQ(upgradeToBuy(p, PlayerState{.coins = 4999}), std::nullopt);
