@@ -272,7 +272,7 @@ private:
     const bool upgraded = fullyUpgraded(policy_, s);
     if (upgraded && !result_.fullyUpgraded) result_.fullyUpgraded = t;
     if (nothingLeftToBuy_) result_.nothingToBuySeconds += t - lastSample_;
-    nothingLeftToBuy_ = upgraded && allCoinCarsOwned(s);
+    nothingLeftToBuy_ = nothingLeftToBuy(policy_, s);
     lastSample_ = t;
   }
 

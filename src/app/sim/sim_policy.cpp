@@ -271,11 +271,10 @@ bool fullyUpgraded(const Policy& policy, const PlayerState& state) {
   return true;
 }
 
-bool allCoinCarsOwned(const PlayerState& state) {
-  for (const CarOffer& car : state.cars) {
-    if (car.coinBought && !car.owned) return false;
-  }
-  return true;
+bool nothingLeftToBuy(const Policy& policy, const PlayerState& state) {
+  PlayerState rich = state;
+  rich.coins = std::numeric_limits<int>::max() - policy.carReserve;
+  return fullyUpgraded(policy, state) && !carToBuy(policy, rich);
 }
 
 RaceChoice chooseRace(const Policy& policy, const PlayerState& state, AutopilotSkill skill, Draws& draws) {

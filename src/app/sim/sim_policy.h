@@ -119,7 +119,8 @@ OfferChoice chooseOffers(const Policy& policy, const PlayerState& state, Draws& 
 
 // Every upgrade of the policy at its top level.
 bool fullyUpgraded(const Policy& policy, const PlayerState& state);
-bool allCoinCarsOwned(const PlayerState& state);
+// Fully upgraded, and no coin car left that the policy would buy with coins enough.
+bool nothingLeftToBuy(const Policy& policy, const PlayerState& state);
 
 struct RaceChoice {
   bool career = false;  // the current mission; the mode is then the mission's

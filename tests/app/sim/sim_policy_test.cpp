@@ -119,8 +119,17 @@ TEST(SimPolicy, UpgradesTheLowestLevelFirstOnceTheBalanceAllows) {
   EXPECT_EQ(upgradeToBuy(p, PlayerState{.coins = 5000}), "Speed");
   EXPECT_EQ(upgradeToBuy(p, PlayerState{.coins = 5000, .upgradeLevels = {{"Speed", 1}, {"Handling", 1}, {"Brake", 0}}}),
             "Brake");
-  EXPECT_EQ(upgradeToBuy(p, PlayerState{.coins = 5000, .upgradeLevels = {{"Speed", 5}, {"Handling", 5}, {"Brake", 5}}}),
-            std::nullopt);
+  const PlayerState topped{.coins = 5000, .upgradeLevels = {{"Speed", 5}, {"Handling", 5}, {"Brake", 5}}};
+  EXPECT_EQ(upgradeToBuy(p, topped), std::nullopt);
+
+  // Nothing left to buy: every upgrade at the top and no better coin car; a cheaper one never counts.
+  PlayerState best = topped;
+  best.cars = showroom();
+  EXPECT_FALSE(nothingLeftToBuy(p, best)) << "cars 1 and 2 beat the free car";
+  best.cars[2].owned = true;
+  EXPECT_TRUE(nothingLeftToBuy(p, best));
+  best.upgradeLevels[1].second = 4;
+  EXPECT_FALSE(nothingLeftToBuy(p, best));
 }
 
 TEST(SimPolicy, RacesFollowTheWeightsAndLeaveTheCareerOnceItIsDone) {
