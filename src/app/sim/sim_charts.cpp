@@ -146,11 +146,12 @@ set grid x
 set output "compare.png"
 set title "B against A: difference of each median, percent of A's (bars: interval)"
 set xlabel "percent of A's median"
-set yrange [-1:*] reverse
+set yrange [*:*] reverse
+set offsets 0, 0, 1, 1
 set ytics scale 0
 set key off
-plot "compare.dat" using 2:1:3:4:ytic(5) with xerrorbars pt 7 lc 1, \
-     0 with lines lc 0 notitle
+set arrow from 0, graph 0 to 0, graph 1 nohead lc rgb "black"
+plot "compare.dat" using 2:1:3:4:ytic(5) with xerrorbars pt 7 lc 1
 )gp";
 
 // Rows of compare.png: the figures whose A median is not zero, as percentages of it.

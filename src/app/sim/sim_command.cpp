@@ -179,10 +179,13 @@ void runMerge(const SimOptions& o) {
 }
 
 // One side of a compare: a content folder, played with the policy, or a policy file, played on the
-// content. Runs the simulator as a child process, since the content folder is chosen per process.
+// content, or the output folder of an earlier run (it holds partial.json). Runs the simulator as a child
+// process, since the content folder is chosen per process.
 PartialResult runSide(const AppOptions& app, const SimOptions& o, const std::string& side, const std::filesystem::path& out) {
   std::error_code error;
   const std::filesystem::path what = std::filesystem::absolute(side);
+  const bool earlier = std::filesystem::is_regular_file(what / kPartialFile, error);
+  const std::filesystem::path partial = earlier ? what / kPartialFile : out / kPartialFile;
   const bool folder = std::filesystem::is_directory(what, error);
   if (!folder && !std::filesystem::is_regular_file(what, error)) fail(side + " is neither a content folder nor a policy file", 2);
   std::vector<std::string> args = {selfExecutable().string(), "--seed", std::to_string(app.seed.value_or(kDefaultSeed)), "sim",
@@ -193,23 +196,32 @@ PartialResult runSide(const AppOptions& app, const SimOptions& o, const std::str
   if (folder && !o.policy.empty()) args.insert(args.end(), {"--policy", std::filesystem::absolute(o.policy).string()});
   std::vector<std::string> environment;
   if (folder) environment.push_back("NEARMISS_CONTENT_DIR=" + what.string());
-  std::filesystem::create_directories(out, error);
-  const std::filesystem::path log = out.string() + ".log";
-  if (waitChild(spawnChild(args, environment, log)) != 0) fail("the run of " + side + " failed; see " + log.string());
-  return readPartial(out / kPartialFile);
+  if (!earlier) {
+    std::filesystem::create_directories(out, error);
+    const std::filesystem::path log = out.string() + ".log";
+    if (waitChild(spawnChild(args, environment, log)) != 0) fail("the run of " + side + " failed; see " + log.string());
+  }
+  try {
+    return readPartial(partial);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
 }
 
 void runCompare(const AppOptions& app, const SimOptions& o) {
   if (o.out.empty()) fail("--out DIR is required", 2);
   const std::filesystem::path out(o.out);
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  if (error) fail("cannot create " + out.string() + ": " + error.message());
   const PartialResult a = runSide(app, o, o.compareA, out / "a");
   const PartialResult b = runSide(app, o, o.compareB, out / "b");
   try {
     const nlohmann::json comparison = compareRuns(a, b, o.compareA, o.compareB);
     writeFile(out / "compare.json", comparison.dump(2) + "\n");
-    std::string error;
-    const std::string chart = drawCompareChart(comparison, out, error);
-    if (chart.empty()) std::cerr << "nearmiss sim compare: no chart: " << error << "\n";
+    std::string chartError;
+    const std::string chart = drawCompareChart(comparison, out, chartError);
+    if (chart.empty()) std::cerr << "nearmiss sim compare: no chart: " << chartError << "\n";
     writeFile(out / "compare.md", renderCompare(comparison, chart));
   } catch (const std::exception& e) {
     fail(e.what());
@@ -251,8 +263,8 @@ void addSimCommand(CLI::App& app, const AppOptions& options) {
 
   CLI::App* compare = simCommand->add_subcommand(
       "compare", "Run the same players on two content folders or two policy files and report the differences");
-  compare->add_option("A", o->compareA, "Content folder or policy file of side A")->required();
-  compare->add_option("B", o->compareB, "Content folder or policy file of side B")->required();
+  compare->add_option("A", o->compareA, "Content folder, policy file or earlier run's output folder of side A")->required();
+  compare->add_option("B", o->compareB, "Content folder, policy file or earlier run's output folder of side B")->required();
   compare->add_option("--out", o->out, "Folder of the comparison");
   compare->callback([&options, o] { runCompare(options, *o); });
   simCommand->callback([&options, o, merge, compare] {

@@ -49,7 +49,9 @@ Json compareRuns(const PartialResult& a, const PartialResult& b, const std::stri
     for (const Figure& fb : figuresB) {
       if (fb.name != fa.name) continue;
       const std::optional<double> ma = medianOf(fa.values), mb = medianOf(fb.values);
-      const Interval interval = noise.ofDifference(fa.values, fb.values);
+      if (!ma && !mb) break;  // neither run got there: nothing to compare
+      // Where one side never got there the difference has no interval either.
+      const Interval interval = ma && mb ? noise.ofDifference(fa.values, fb.values) : Interval{};
       rows.push_back({{"figure", fa.name},
                       {"a", orNull(ma)},
                       {"b", orNull(mb)},

@@ -96,7 +96,7 @@ std::vector<Figure> comparedFigures(const PartialResult& run, const std::vector<
                    return p.playSeconds > 0 ? static_cast<double>(earned) * 3600 / p.playSeconds : kAbsent;
                  })});
   for (const std::string& source : incomeSources()) {
-    out.push_back({"share of coins from " + source, perPlayer(run, [&](const PlayerResult& p) { return incomeShare(p, source); })});
+    out.push_back({"percent of coins from " + source, perPlayer(run, [&](const PlayerResult& p) { return 100 * incomeShare(p, source); })});
   }
   for (std::size_t car = 0; car < run.config.carNames.size(); ++car) {
     out.push_back({"minutes until car " + std::to_string(car) + " is owned", minutesUntil(run, [car](const PlayerResult& p) {

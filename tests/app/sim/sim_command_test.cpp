@@ -185,7 +185,7 @@ TEST(SimCommand, CompareRunsTheSamePlayersOnTwoContents) {
 
   ASSERT_EQ(runExecutable(with({"--seed", "5", "sim", "compare", a, doubled, "--out", (dir / "doubled-out").string()}, run)), 0);
   const Json comparison = Json::parse(slurp(dir / "doubled-out" / "compare.json"));
-  const Json* share = figure(comparison, "share of coins from near misses");
+  const Json* share = figure(comparison, "percent of coins from near misses");
   ASSERT_NE(share, nullptr);
   const double difference = (*share)["difference"].get<double>();
   EXPECT_GT(difference, 0) << "doubled near-miss pay is a larger share of the coins";
@@ -193,7 +193,7 @@ TEST(SimCommand, CompareRunsTheSamePlayersOnTwoContents) {
   EXPECT_GE((*share)["interval"][1].get<double>(), difference);
   EXPECT_NE(comparison["a"]["contentHash"], comparison["b"]["contentHash"]);
   EXPECT_TRUE(std::filesystem::exists(dir / "doubled-out" / "compare.png"));
-  EXPECT_NE(slurp(dir / "doubled-out" / "compare.md").find("| share of coins from near misses |"), std::string::npos);
+  EXPECT_NE(slurp(dir / "doubled-out" / "compare.md").find("| percent of coins from near misses |"), std::string::npos);
 }
 
 TEST(SimCommand, BadArgumentsAreRefusedClearly) {
