@@ -40,13 +40,6 @@ std::string spreadCells(const Json& spread) {
   return cell(spread.at("p10")) + " | " + median(spread) + " | " + cell(spread.at("p90"));
 }
 
-std::string shareCells(const Json& spread) {
-  const auto pc = [](const Json& v) { return v.is_null() ? Json(nullptr) : Json(v.get<double>() * 100); };
-  const Json& interval = spread.at("interval");
-  return cell(pc(spread.at("p10"))) + " | " + cell(pc(spread.at("median"))) + " [" + cell(pc(interval.at(0))) + ", " +
-         cell(pc(interval.at(1))) + "] | " + cell(pc(spread.at("p90")));
-}
-
 void cars(std::ostream& md, const Json& report) {
   md << "## Cars\n\nMinutes of play until the balance first covered a coin car's price, and until the player owned "
         "the car; the session it happened in. A paid offer is taken through its rewarded placement by the policy's "
@@ -87,9 +80,9 @@ void career(std::ostream& md, const Json& report) {
 
 void coins(std::ostream& md, const Json& report) {
   md << "\n## Coins\n\nCoins per hour of play over all players, and each player's share of their coins by source "
-        "(percent).\n\n| source | coins per hour | share p10 | median | p90 |\n|---|---|---|---|---|\n";
+        "(percent).\n\n| source | coins per hour | percent p10 | median | p90 |\n|---|---|---|---|---|\n";
   for (const auto& [source, rate] : report.at("incomePerHour").items()) {
-    md << "| " << source << " | " << cell(rate) << " | " << shareCells(report.at("incomeShare").at(source)) << " |\n";
+    md << "| " << source << " | " << cell(rate) << " | " << spreadCells(report.at("incomeShare").at(source)) << " |\n";
   }
   md << "\n| spent on | coins per hour |\n|---|---|\n";
   for (const auto& [kind, v] : report.at("spendingPerHour").items()) md << "| " << kind << " | " << cell(v) << " |\n";

@@ -149,7 +149,7 @@ Json buildReport(const PartialResult& run) {
   Json incomePerHour = Json::object(), shares = Json::object();
   for (const std::string& cause : incomeCauses(run)) {
     incomePerHour[cause] = perHour(income[cause]);
-    shares[cause] = spreadJson(perPlayer(run, [&](const PlayerResult& p) { return incomeShare(p, cause); }), noise);
+    shares[cause] = spreadJson(perPlayer(run, [&](const PlayerResult& p) { return 100 * incomeShare(p, cause); }), noise);
   }
   Json spendingPerHour = Json::object();
   for (const auto& [kind, coins] : spending) spendingPerHour[kind] = perHour(coins);
