@@ -121,6 +121,7 @@ set ylabel "minutes of play"
 set xtics 1
 set yrange [0:*]
 load "cars-range.gp"
+set key center right box opaque
 plot "cars-affordable.dat" using 1:2:(0):($3-$2) with vectors nohead lw 2 lc 1 title "affordable", \
      "cars-affordable-median.dat" using 1:2 with points pt 7 lc 1 notitle, \
      "cars-owned.dat" using 1:2:(0):($3-$2) with vectors nohead lw 2 lc 2 title "owned", \
@@ -129,6 +130,7 @@ plot "cars-affordable.dat" using 1:2:(0):($3-$2) with vectors nohead lw 2 lc 1 t
 
 set output "income.png"
 set autoscale x
+set key top left nobox noopaque
 set title "Coins per hour of play by source"
 set xlabel ""
 set ylabel "coins per hour"
