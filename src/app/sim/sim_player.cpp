@@ -1,7 +1,5 @@
 #include "sim_player.h"
 
-#include "sim_unstick.h"
-
 #include <ctime>
 #include <set>
 #include <stdexcept>
@@ -26,6 +24,7 @@
 #include "race/tq_carrier_start.h"
 #include "scenes/button_names.h"
 #include "scenes/scenes.h"
+#include "sim_unstick.h"
 
 namespace nm::app::sim {
 
