@@ -89,9 +89,10 @@ void coins(std::ostream& md, const Json& report) {
 }
 
 void adsAndTime(std::ostream& md, const Json& report) {
-  md << "\n## Ads per session\n\nPlacement ads shown and rewarded placements granted, per session of each player.\n\n"
+  md << "\n## Ads per session\n\nPlacement ads shown (in all and by placement) and rewarded placements granted, per "
+        "session of each player.\n\n"
         "| kind | p10 | median | p90 |\n|---|---|---|---|\n";
-  for (const std::string& kind : adKinds()) md << "| " << kind << " | " << spreadCells(report.at("adsPerSession").at(kind)) << " |\n";
+  for (const auto& [kind, spread] : report.at("adsPerSession").items()) md << "| " << kind << " | " << spreadCells(spread) << " |\n";
   md << "\n## Time\n\nMinutes of play per player by activity.\n\n| activity | p10 | median | p90 |\n|---|---|---|---|\n";
   for (const std::string& name : activities()) md << "| " << name << " | " << spreadCells(report.at("activityMinutes").at(name)) << " |\n";
   const Json& upgraded = report.at("fullyUpgraded");

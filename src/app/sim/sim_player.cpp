@@ -200,7 +200,10 @@ private:
     AdBridge& bridge = AdBridgeSystem::of(*engine_);
     std::map<std::string, int>& counts = result_.adsBySession.back();
     for (const AdEvent& event : bridge.events()) {
-      if (event.kind == AdEventKind::Shown) ++counts["placements shown"];
+      if (event.kind == AdEventKind::Shown) {
+        ++counts["placements shown"];
+        ++counts["shown " + event.placement];
+      }
       if (event.kind != AdEventKind::RewardGranted) continue;
       for (const auto& [placement, kind] : kRewardedKinds) {
         if (event.placement == placement) ++counts[kind];

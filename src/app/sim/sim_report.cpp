@@ -154,8 +154,16 @@ Json buildReport(const PartialResult& run) {
   Json spendingPerHour = Json::object();
   for (const auto& [kind, coins] : spending) spendingPerHour[kind] = perHour(coins);
 
+  std::vector<std::string> adCounts = adKinds();
+  for (const PlayerResult& p : run.players) {
+    for (const auto& session : p.adsBySession) {
+      for (const auto& [kind, n] : session) {
+        if (std::find(adCounts.begin(), adCounts.end(), kind) == adCounts.end()) adCounts.push_back(kind);
+      }
+    }
+  }
   Json ads = Json::object();
-  for (const std::string& kind : adKinds()) {
+  for (const std::string& kind : adCounts) {
     ads[kind] = spreadJson(perPlayer(run, [&](const PlayerResult& p) {
                              if (p.adsBySession.empty()) return kAbsent;
                              double sum = 0;

@@ -177,7 +177,12 @@ std::vector<PlayerResult> runPlayers(const RunPlan& plan, const Policy& policy, 
     while (next < players.size() || !running.empty()) {
       while (failure.empty() && next < players.size() && static_cast<int>(running.size()) < plan.jobs) {
         const int index = players[next++];
-        running.emplace(spawnWorker(plan, index), index);
+        // A worker that cannot start stops the run once the running ones are collected, never orphaned.
+        try {
+          running.emplace(spawnWorker(plan, index), index);
+        } catch (const std::exception& e) {
+          failure = e.what();
+        }
       }
       if (running.empty()) break;
       int status = 0;
