@@ -1,5 +1,6 @@
 // The economy simulator's throughput: simulated player-hours per wall-clock second on one job and on every
-// core, and how close the second comes to linear scaling (1.0 is linear).
+// core, and how close the second comes to linear scaling (1.0 is linear); and what each new player costs
+// before it plays: its worker process, and its store and menu scene.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -9,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "app/game_session.h"
+#include "app/player.h"
 #include "app/sim/sim_runner.h"
 #include "platform/core/log.h"
 
@@ -69,6 +72,38 @@ BENCHMARK(BM_SimThroughput)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+std::filesystem::path scratch(const char* name) {
+  std::string pattern = (std::filesystem::temp_directory_path() / name).string() + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+// A worker process that starts and ends at once: the executable's load and exit.
+void BM_WorkerProcessStart(benchmark::State& state) {
+  const std::filesystem::path dir = scratch("nearmiss-bench-start");
+  for (auto _ : state) {
+    if (waitChild(spawnChild({NEARMISS_EXECUTABLE, "--version"}, {}, dir / "log")) != 0) state.SkipWithError("worker failed");
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WorkerProcessStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new player's first launch: a fresh store, the engine and the menu scene up to its first frame.
+void BM_NewPlayerLaunch(benchmark::State& state) {
+  nm::setLogErrorsToStderr(false);
+  const std::filesystem::path dir = scratch("nearmiss-bench-launch");
+  int player = 0;
+  for (auto _ : state) {
+    const std::filesystem::path data = dir / std::to_string(player++);
+    std::filesystem::create_directories(data);
+    nm::app::GameSession game(nm::app::AppOptions{.seed = 1, .dataDir = data.string()});
+    nm::app::Player menu(game.engine(), false);
+    if (!menu.openMenu()) state.SkipWithError("the menu did not start");
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_NewPlayerLaunch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

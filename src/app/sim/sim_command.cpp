@@ -13,6 +13,7 @@
 #include "app/cli_words.h"
 #include "app/commands.h"
 #include "sim_charts.h"
+#include "sim_compare.h"
 #include "sim_player.h"
 #include "sim_report.h"
 #include "sim_runner.h"
@@ -35,6 +36,7 @@ struct SimOptions {
   std::string shard;
   std::string policy;
   std::vector<std::string> mergeDirs;
+  std::string compareA, compareB;
 };
 
 struct WorkerOptions {
@@ -130,7 +132,11 @@ void runSim(const AppOptions& app, const SimOptions& o) {
   plan.jobs = jobs;
   plan.workDir = scratchFolder();
   plan.executable = selfExecutable();
-  describeCars(plan.config, plan.workDir / "catalogue");
+  try {
+    describeContent(plan.config, plan.workDir / "catalogue");
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
   std::filesystem::remove_all(plan.workDir / "catalogue");
 
   PartialResult run;
@@ -172,6 +178,58 @@ void runMerge(const SimOptions& o) {
   }
 }
 
+// One side of a compare: a content folder, played with the policy, or a policy file, played on the
+// content, or the output folder of an earlier run (it holds partial.json). Runs the simulator as a child
+// process, since the content folder is chosen per process.
+PartialResult runSide(const AppOptions& app, const SimOptions& o, const std::string& side, const std::filesystem::path& out) {
+  std::error_code error;
+  const std::filesystem::path what = std::filesystem::absolute(side);
+  const bool earlier = std::filesystem::is_regular_file(what / kPartialFile, error);
+  const std::filesystem::path partial = earlier ? what / kPartialFile : out / kPartialFile;
+  const bool folder = std::filesystem::is_directory(what, error);
+  if (!folder && !std::filesystem::is_regular_file(what, error)) fail(side + " is neither a content folder nor a policy file", 2);
+  std::vector<std::string> args = {selfExecutable().string(), "--seed", std::to_string(app.seed.value_or(kDefaultSeed)), "sim",
+                                   "--players", std::to_string(o.players), "--sessions", std::to_string(o.sessions),
+                                   "--session-minutes", std::to_string(o.sessionMinutes), "--out", out.string()};
+  if (o.jobs > 0) args.insert(args.end(), {"--jobs", std::to_string(o.jobs)});
+  if (!folder) args.insert(args.end(), {"--policy", what.string()});
+  if (folder && !o.policy.empty()) args.insert(args.end(), {"--policy", std::filesystem::absolute(o.policy).string()});
+  std::vector<std::string> environment;
+  if (folder) environment.push_back("NEARMISS_CONTENT_DIR=" + what.string());
+  if (!earlier) {
+    std::filesystem::create_directories(out, error);
+    const std::filesystem::path log = out.string() + ".log";
+    if (waitChild(spawnChild(args, environment, log)) != 0) fail("the run of " + side + " failed; see " + log.string());
+  }
+  try {
+    return readPartial(partial);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+}
+
+void runCompare(const AppOptions& app, const SimOptions& o) {
+  if (o.out.empty()) fail("--out DIR is required", 2);
+  const std::filesystem::path out(o.out);
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  if (error) fail("cannot create " + out.string() + ": " + error.message());
+  const PartialResult a = runSide(app, o, o.compareA, out / "a");
+  const PartialResult b = runSide(app, o, o.compareB, out / "b");
+  try {
+    const nlohmann::json comparison = compareRuns(a, b, o.compareA, o.compareB);
+    writeFile(out / "compare.json", comparison.dump(2) + "\n");
+    std::string chartError;
+    const std::string chart = drawCompareChart(comparison, out, chartError);
+    if (chart.empty()) std::cerr << "nearmiss sim compare: no chart: " << chartError << "\n";
+    writeFile(out / "compare.md", renderCompare(comparison, chart));
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  std::cout << "sim compare: " << a.players.size() << " players on each side; differences in " << (out / "compare.md").string()
+            << "\n";
+}
+
 void runHiddenWorker(const WorkerOptions& o) {
   try {
     runWorker({.index = o.player, .sessions = o.sessions, .sessionMinutes = o.sessionMinutes, .seed = o.seed}, o.policy,
@@ -202,9 +260,16 @@ void addSimCommand(CLI::App& app, const AppOptions& options) {
   merge->add_option("dirs", o->mergeDirs, "Output folders of the shards")->required();
   merge->add_option("--out", o->out, "Folder of the report");
   merge->callback([o] { runMerge(*o); });
-  simCommand->callback([&options, o, merge] {
+
+  CLI::App* compare = simCommand->add_subcommand(
+      "compare", "Run the same players on two content folders or two policy files and report the differences");
+  compare->add_option("A", o->compareA, "Content folder, policy file or earlier run's output folder of side A")->required();
+  compare->add_option("B", o->compareB, "Content folder, policy file or earlier run's output folder of side B")->required();
+  compare->add_option("--out", o->out, "Folder of the comparison");
+  compare->callback([&options, o] { runCompare(options, *o); });
+  simCommand->callback([&options, o, merge, compare] {
     chooseEnglishWords();
-    if (!merge->parsed()) runSim(options, *o);
+    if (!merge->parsed() && !compare->parsed()) runSim(options, *o);
   });
 
   auto w = std::make_shared<WorkerOptions>();

@@ -21,7 +21,9 @@ struct PlayerPlan {
 // dataDir must be an empty folder the caller owns.
 PlayerResult simulatePlayer(const PlayerPlan& plan, const Policy& policy, const std::filesystem::path& dataDir);
 
-// The catalogue as the report names it: display names, coin prices and which cars coins buy.
-void describeCars(RunConfig& config, const std::filesystem::path& scratchDir);
+// What the players play, as the report names it: the content's hash and the build, the catalogue's display
+// names, coin prices and which cars coins buy, and each career mission's type. Throws std::runtime_error
+// when the menu does not start.
+void describeContent(RunConfig& config, const std::filesystem::path& scratchDir);
 
 }  // namespace nm::app::sim

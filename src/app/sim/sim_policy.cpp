@@ -143,6 +143,11 @@ Policy parsePolicy(const std::string& text, const std::string& source) {
   p.buyCars = buy.get<bool>();
   p.carReserve = integer(cars, "reserve", source, "cars.", 0, std::numeric_limits<int>::max());
 
+  const Json& offers = member(root, "offers", source, "");
+  p.carOfferChance = number(offers, "carChance", source, "offers.", 0, 1);
+  p.carPackChance = number(offers, "carPackChance", source, "offers.", 0, 1);
+  p.adFreeChance = number(offers, "adFreeChance", source, "offers.", 0, 1);
+
   const Json& upgrades = member(root, "upgrades", source, "");
   p.upgrades = names(upgrades, "order", source);
   p.upgradeMaxLevel = integer(upgrades, "maxLevel", source, "upgrades.", 0, 100);
@@ -165,6 +170,7 @@ Policy parsePolicy(const std::string& text, const std::string& source) {
   p.coinVideoChance = number(videos, "coinChance", source, "videos.", 0, 1);
   p.tokenVideoChance = number(videos, "tokenChance", source, "videos.", 0, 1);
   p.doubleChance = number(videos, "doubleChance", source, "videos.", 0, 1);
+  if (videos.contains("secondsPerVideo")) p.videoSeconds = number(videos, "secondsPerVideo", source, "videos.", 0, 3600);
   return p;
 }
 
@@ -195,7 +201,7 @@ std::optional<int> carToBuy(const Policy& policy, const PlayerState& state) {
   if (!policy.buyCars) return std::nullopt;
   int bestOwned = -1;
   for (const CarOffer& car : state.cars) {
-    if (car.owned) bestOwned = std::max(bestOwned, car.price);
+    if (car.owned && car.coinBought) bestOwned = std::max(bestOwned, car.price);
   }
   std::optional<int> best;
   for (std::size_t i = 0; i < state.cars.size(); ++i) {
@@ -238,6 +244,37 @@ int tokensToBuy(const Policy& policy, const PlayerState& state) {
 int spinsToMake(const Policy& policy, const PlayerState& state, int tokensBought) {
   if (!policy.spinTokens) return 0;
   return std::max(0, state.tokens + tokensBought);
+}
+
+OfferChoice chooseOffers(const Policy& policy, const PlayerState& state, Draws& draws) {
+  const bool car = draws.chance(policy.carOfferChance);
+  const bool pack = draws.chance(policy.carPackChance);
+  const bool adFree = draws.chance(policy.adFreeChance);
+  OfferChoice choice;
+  choice.carPack = pack && !state.carPack;
+  choice.adFree = adFree && !state.adFree;
+  for (std::size_t i = 0; car && !choice.carPack && i < state.cars.size(); ++i) {
+    if (!state.cars[i].coinBought && !state.cars[i].owned) {
+      choice.car = static_cast<int>(i);
+      break;
+    }
+  }
+  return choice;
+}
+
+bool fullyUpgraded(const Policy& policy, const PlayerState& state) {
+  for (const std::string& name : policy.upgrades) {
+    bool top = false;
+    for (const auto& [known, level] : state.upgradeLevels) top = top || (known == name && level >= policy.upgradeMaxLevel);
+    if (!top) return false;
+  }
+  return true;
+}
+
+bool nothingLeftToBuy(const Policy& policy, const PlayerState& state) {
+  PlayerState rich = state;
+  rich.coins = std::numeric_limits<int>::max() - policy.carReserve;
+  return fullyUpgraded(policy, state) && !carToBuy(policy, rich);
 }
 
 RaceChoice chooseRace(const Policy& policy, const PlayerState& state, AutopilotSkill skill, Draws& draws) {

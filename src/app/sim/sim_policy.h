@@ -50,6 +50,11 @@ struct Policy {
   // Cars: the dearest affordable coin car that beats every owned one, keeping this many coins back.
   bool buyCars = true;
   int carReserve = 0;
+  // The rewarded purchases, each taken with this chance per menu visit while it is on offer: the next
+  // paid car in showroom order, the car pack, the ad-free unlock.
+  double carOfferChance = 0;
+  double carPackChance = 0;
+  double adFreeChance = 0;
   // Upgrades of the raced car, cheapest level first in this order, once the balance reaches the threshold.
   std::vector<std::string> upgrades;
   int upgradeMaxLevel = 5;
@@ -67,6 +72,7 @@ struct Policy {
   double coinVideoChance = 0;
   double tokenVideoChance = 0;
   double doubleChance = 0;
+  double videoSeconds = 30;  // play time each rewarded video takes
 };
 
 // Throws std::runtime_error with the file and member at fault.
@@ -86,6 +92,8 @@ struct PlayerState {
   std::vector<CarOffer> cars{};
   std::vector<std::pair<std::string, int>> upgradeLevels{};  // of the raced car: name, level
   int careerLevel = 0;
+  bool adFree = false;   // the ad-free unlock is owned
+  bool carPack = false;  // the car pack is owned
 };
 
 std::optional<AutopilotSkill> skillFromName(std::string_view name);
@@ -99,6 +107,20 @@ std::optional<std::string> upgradeToBuy(const Policy& policy, const PlayerState&
 int tokensToBuy(const Policy& policy, const PlayerState& state);
 // Spins to make now: every token held, with tokens bought first.
 int spinsToMake(const Policy& policy, const PlayerState& state, int tokensBought);
+
+struct OfferChoice {
+  std::optional<int> car;  // the paid car to take
+  bool carPack = false;
+  bool adFree = false;
+};
+// The rewarded purchases to take now; three draws whatever is on offer, so that one player's draws stay
+// in step across runs that differ in content.
+OfferChoice chooseOffers(const Policy& policy, const PlayerState& state, Draws& draws);
+
+// Every upgrade of the policy at its top level.
+bool fullyUpgraded(const Policy& policy, const PlayerState& state);
+// Fully upgraded, and no coin car left that the policy would buy with coins enough.
+bool nothingLeftToBuy(const Policy& policy, const PlayerState& state);
 
 struct RaceChoice {
   bool career = false;  // the current mission; the mode is then the mission's

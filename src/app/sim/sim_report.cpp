@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <limits>
-#include <sstream>
+#include <stdexcept>
+
+#include "sim_figures.h"
+#include "sim_stats.h"
 
 namespace nm::app::sim {
 
@@ -12,94 +13,129 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Enough points for smooth charts, few enough for a readable table.
-constexpr int kGridPoints = 40;
-
 // Report figures keep two decimals: enough for minutes and coins per hour, and stable to read.
 double round2(double v) { return std::round(v * 100) / 100; }
 
 Json orNull(const std::optional<double>& v) { return v ? Json(round2(*v)) : Json(nullptr); }
 
-Json spread(const std::vector<std::optional<double>>& values) {
-  std::size_t reached = 0;
-  for (const auto& v : values) reached += v.has_value();
-  return {{"p10", orNull(quantile(values, 0.1))},
-          {"median", orNull(quantile(values, 0.5))},
-          {"p90", orNull(quantile(values, 0.9))},
-          {"share", values.empty() ? 0.0 : round2(static_cast<double>(reached) / static_cast<double>(values.size()))}};
+Json spreadJson(const std::vector<double>& figure, const Resamples& noise) {
+  std::vector<double> values = figure;
+  Json out = {{"p10", orNull(quantileOf(values, 0.1))},
+              {"median", orNull(quantileOf(values, 0.5))},
+              {"p90", orNull(quantileOf(values, 0.9))}};
+  const Interval interval = noise.of(figure);
+  out["interval"] = {orNull(interval.low), orNull(interval.high)};
+  return out;
 }
 
-std::optional<double> minutes(const std::optional<double>& seconds) {
-  return seconds ? std::optional<double>(*seconds / 60) : std::nullopt;
+// A spread of a moment, with the share of the players who reached it.
+Json reachedJson(const std::vector<double>& figure, const Resamples& noise) {
+  Json out = spreadJson(figure, noise);
+  std::size_t reached = 0, counted = 0;
+  for (double v : figure) {
+    if (std::isnan(v)) continue;
+    ++counted;
+    reached += !std::isinf(v);
+  }
+  out["share"] = counted == 0 ? 0.0 : round2(static_cast<double>(reached) / static_cast<double>(counted));
+  return out;
 }
 
-// The player's last sample at or before t; the first one when t precedes them all.
-const Sample* sampleAt(const PlayerResult& p, double t) {
-  if (p.samples.empty()) return nullptr;
-  auto after = std::upper_bound(p.samples.begin(), p.samples.end(), t,
-                                [](double time, const Sample& s) { return time < s.seconds; });
-  return after == p.samples.begin() ? &p.samples.front() : &*(after - 1);
-}
-
-template <class Field>
-Json series(const PartialResult& run, double endSeconds, Field field) {
+Json seriesJson(const PartialResult& run, const std::vector<double>& grid, const Resamples& noise,
+                const std::function<double(const Sample&)>& field) {
   Json out = Json::array();
-  for (int i = 0; i <= kGridPoints; ++i) {
-    const double t = endSeconds * i / kGridPoints;
-    std::vector<std::optional<double>> values;
-    for (const PlayerResult& p : run.players) {
-      if (p.playSeconds < t) continue;  // percentiles of the players still playing
-      if (const Sample* s = sampleAt(p, t)) values.push_back(field(*s));
-    }
-    out.push_back({{"minutes", round2(t / 60)},
-                   {"p10", orNull(quantile(values, 0.1))},
-                   {"median", orNull(quantile(values, 0.5))},
-                   {"p90", orNull(quantile(values, 0.9))}});
+  for (double t : grid) {
+    Json point = spreadJson(sampleAt(run, t, field), noise);
+    point["minutes"] = round2(t / 60);
+    out.push_back(point);
   }
   return out;
 }
 
-std::string cell(const Json& v) {
-  if (v.is_null()) return "—";
-  if (v.is_number()) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", v.get<double>());
-    return text;
+Json carsJson(const PartialResult& run, const Resamples& noise) {
+  const RunConfig& c = run.config;
+  Json cars = Json::array();
+  for (std::size_t i = 0; i < c.carNames.size(); ++i) {
+    const Moment bought = [i](const PlayerResult& p) { return i < p.carBought.size() ? p.carBought[i] : std::nullopt; };
+    const bool coins = i < c.coinCars.size() && c.coinCars[i];
+    cars.push_back({{"index", i},
+                    {"name", c.carNames[i]},
+                    {"price", i < c.carPrices.size() ? c.carPrices[i] : 0},
+                    {"coinBought", coins},
+                    // A paid offer is never charged in coins: no affordability to measure.
+                    {"affordable", coins ? reachedJson(minutesUntil(run, [i](const PlayerResult& p) {
+                                             return i < p.carAffordable.size() ? p.carAffordable[i] : std::nullopt;
+                                           }), noise)
+                                         : Json(nullptr)},
+                    {"bought", reachedJson(minutesUntil(run, bought), noise)},
+                    {"boughtSession", reachedJson(sessionsUntil(run, bought), noise)}});
   }
-  return v.dump();
+  return cars;
 }
 
-std::string percent(const Json& share) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.0f %%", share.get<double>() * 100);
-  return text;
+Json careerJson(const PartialResult& run, const Resamples& noise, Json& stall) {
+  const std::vector<std::string>& types = run.config.missionTypes;
+  const std::size_t missions = run.players.empty() ? 0 : run.players.front().missions.size();
+  Json career = Json::array();
+  std::vector<int> stuck(missions, 0);
+  for (const PlayerResult& p : run.players) {
+    for (std::size_t m = 0; m < p.missions.size() && m < missions; ++m) {
+      if (p.missions[m].won) continue;
+      if (p.missions[m].attempts > 0) ++stuck[m];
+      break;
+    }
+  }
+  int stallAt = -1;
+  for (std::size_t m = 0; m < missions; ++m) {
+    int attempts = 0, wins = 0;
+    for (const PlayerResult& p : run.players) {
+      if (m >= p.missions.size()) continue;
+      attempts += p.missions[m].attempts;
+      wins += p.missions[m].wins;
+    }
+    const Moment won = [m](const PlayerResult& p) { return m < p.missions.size() ? p.missions[m].won : std::nullopt; };
+    const std::string type = m < types.size() ? types[m] : "";
+    career.push_back({{"mission", m},
+                      {"type", type},
+                      {"attempts", attempts},
+                      {"wins", wins},
+                      {"winRate", attempts > 0 ? Json(round2(static_cast<double>(wins) / attempts)) : Json(nullptr)},
+                      {"stuckPlayers", stuck[m]},
+                      {"won", reachedJson(minutesUntil(run, won), noise)},
+                      {"wonSession", reachedJson(sessionsUntil(run, won), noise)}});
+    if (stuck[m] > 0 && (stallAt < 0 || stuck[m] > stuck[static_cast<std::size_t>(stallAt)])) stallAt = static_cast<int>(m);
+  }
+  stall = stallAt < 0 ? Json(nullptr) : career[static_cast<std::size_t>(stallAt)];
+  return career;
+}
+
+void checkLedgers(const PartialResult& run) {
+  for (const PlayerResult& p : run.players) {
+    if (const auto error = ledgerError(p)) throw std::runtime_error(*error);
+  }
 }
 
 }  // namespace
 
 std::optional<double> quantile(std::vector<std::optional<double>> values, double q) {
-  if (values.empty()) return std::nullopt;
-  std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
-    if (!a || !b) return a.has_value() && !b.has_value();
-    return *a < *b;
-  });
-  const double h = (static_cast<double>(values.size()) - 1) * q;
-  const auto lo = static_cast<std::size_t>(std::floor(h));
-  const auto hi = static_cast<std::size_t>(std::ceil(h));
-  if (!values[hi]) return std::nullopt;
-  return *values[lo] + (h - static_cast<double>(lo)) * (*values[hi] - *values[lo]);
+  std::vector<double> plain;
+  for (const auto& v : values) plain.push_back(v.value_or(kNever));
+  return quantileOf(plain, q);
 }
 
 Json buildReport(const PartialResult& run) {
+  checkLedgers(run);
   const RunConfig& c = run.config;
+  const Resamples noise(run.players.size());
   double playSeconds = 0;
-  int races = 0, failed = 0;
+  int races = 0, failed = 0, sideSteps = 0;
   std::map<std::string, int> skills, kinds, unavailable, failures;
   std::map<std::string, std::int64_t> income, spending;
   for (const PlayerResult& p : run.players) {
     playSeconds += p.playSeconds;
     races += p.races;
     failed += p.failedRaces;
+    sideSteps += p.sideSteps;
     ++skills[p.skill];
     for (const auto& [k, n] : p.racesByKind) kinds[k] += n;
     for (const auto& [k, n] : p.unavailable) unavailable[k] += n;
@@ -108,131 +144,81 @@ Json buildReport(const PartialResult& run) {
     for (const auto& [k, n] : p.spending) spending[k] += n;
   }
   const double hours = playSeconds / 3600;
+  const auto perHour = [hours](std::int64_t coins) { return hours > 0 ? round2(static_cast<double>(coins) / hours) : 0.0; };
 
-  Json cars = Json::array();
-  for (std::size_t i = 0; i < c.carNames.size(); ++i) {
-    std::vector<std::optional<double>> affordable, bought;
-    for (const PlayerResult& p : run.players) {
-      affordable.push_back(i < p.carAffordable.size() ? minutes(p.carAffordable[i]) : std::nullopt);
-      bought.push_back(i < p.carBought.size() ? minutes(p.carBought[i]) : std::nullopt);
+  Json incomePerHour = Json::object(), shares = Json::object();
+  for (const std::string& cause : incomeCauses(run)) {
+    incomePerHour[cause] = perHour(income[cause]);
+    shares[cause] = spreadJson(perPlayer(run, [&](const PlayerResult& p) { return 100 * incomeShare(p, cause); }), noise);
+  }
+  Json spendingPerHour = Json::object();
+  for (const auto& [kind, coins] : spending) spendingPerHour[kind] = perHour(coins);
+
+  std::vector<std::string> adCounts = adKinds();
+  for (const PlayerResult& p : run.players) {
+    for (const auto& session : p.adsBySession) {
+      for (const auto& [kind, n] : session) {
+        if (std::find(adCounts.begin(), adCounts.end(), kind) == adCounts.end()) adCounts.push_back(kind);
+      }
     }
-    cars.push_back({{"index", i},
-                    {"name", c.carNames[i]},
-                    {"price", c.carPrices[i]},
-                    {"coinBought", static_cast<bool>(c.coinCars[i])},
-                    {"affordable", spread(affordable)},
-                    {"bought", spread(bought)}});
   }
-
-  Json career = Json::array();
-  const std::size_t missions = run.players.empty() ? 0 : run.players.front().missionWon.size();
-  for (std::size_t m = 0; m < missions; ++m) {
-    std::vector<std::optional<double>> won;
-    for (const PlayerResult& p : run.players) won.push_back(m < p.missionWon.size() ? minutes(p.missionWon[m]) : std::nullopt);
-    career.push_back({{"mission", m}, {"won", spread(won)}});
+  Json ads = Json::object();
+  for (const std::string& kind : adCounts) {
+    ads[kind] = spreadJson(perPlayer(run, [&](const PlayerResult& p) {
+                             if (p.adsBySession.empty()) return kAbsent;
+                             double sum = 0;
+                             for (const auto& session : p.adsBySession) {
+                               const auto it = session.find(kind);
+                               sum += it == session.end() ? 0 : it->second;
+                             }
+                             return sum / static_cast<double>(p.adsBySession.size());
+                           }), noise);
   }
+  Json activity = Json::object();
+  for (const std::string& name : activities()) {
+    activity[name] = spreadJson(perPlayer(run, [&](const PlayerResult& p) {
+                                  const auto it = p.activitySeconds.find(name);
+                                  return it == p.activitySeconds.end() ? 0.0 : it->second / 60;
+                                }), noise);
+  }
+  const Moment upgraded = [](const PlayerResult& p) { return p.fullyUpgraded; };
 
-  Json perHour = Json::object();
-  for (const std::string& source : incomeSources()) perHour[source] = hours > 0 ? round2(static_cast<double>(income[source]) / hours) : 0.0;
-  Json spentPerHour = Json::object();
-  for (const auto& [kind, coins] : spending) spentPerHour[kind] = hours > 0 ? round2(static_cast<double>(coins) / hours) : 0.0;
-
-  // The series run to the median play time, so that every point speaks for at least half the players.
-  std::vector<std::optional<double>> played;
-  for (const PlayerResult& p : run.players) played.push_back(p.playSeconds);
-  const double endSeconds = quantile(played, 0.5).value_or(0);
+  Json stall;
+  Json career = careerJson(run, noise, stall);
+  const std::vector<double> grid = gridSeconds(run);
+  const auto n = static_cast<int>(run.players.size());
   return {{"run", {{"players", c.players},
                    {"sessions", c.sessions},
                    {"sessionMinutes", c.sessionMinutes},
                    {"seed", c.seed},
+                   {"contentHash", c.contentHash},
+                   {"build", c.build},
                    {"playHours", round2(hours)},
                    {"races", races},
                    {"failedRaces", failed},
+                   {"sideSteps", sideSteps},
                    {"failures", failures},
                    {"racesByKind", kinds},
                    {"skills", skills}}},
-          {"cars", cars},
+          // The ledgers were checked above; a report exists only when every one balanced.
+          {"ledger", {{"players", n}, {"balanced", n}}},
+          {"noise", {{"coverage", Resamples::kLevel}, {"resamples", Resamples::kCount}, {"playersToHalve", 4 * n}}},
+          {"cars", carsJson(run, noise)},
           {"career", career},
-          {"incomePerHour", perHour},
-          {"spendingPerHour", spentPerHour},
-          {"coinsEarned", series(run, endSeconds, [](const Sample& s) { return static_cast<double>(s.earned); })},
-          {"balance", series(run, endSeconds, [](const Sample& s) { return static_cast<double>(s.balance); })},
-          {"level", series(run, endSeconds, [](const Sample& s) { return static_cast<double>(s.level); })},
-          {"careerProgress", series(run, endSeconds, [](const Sample& s) { return static_cast<double>(s.career); })},
+          {"stall", stall},
+          {"incomePerHour", incomePerHour},
+          {"spendingPerHour", spendingPerHour},
+          {"incomeShare", shares},
+          {"adsPerSession", ads},
+          {"activityMinutes", activity},
+          {"fullyUpgraded", {{"minutes", reachedJson(minutesUntil(run, upgraded), noise)},
+                             {"sessions", reachedJson(sessionsUntil(run, upgraded), noise)}}},
+          {"nothingToBuyMinutes", spreadJson(perPlayer(run, [](const PlayerResult& p) { return p.nothingToBuySeconds / 60; }), noise)},
+          {"coinsEarned", seriesJson(run, grid, noise, [](const Sample& s) { return static_cast<double>(s.earned); })},
+          {"balance", seriesJson(run, grid, noise, [](const Sample& s) { return static_cast<double>(s.balance); })},
+          {"level", seriesJson(run, grid, noise, [](const Sample& s) { return static_cast<double>(s.level); })},
+          {"careerProgress", seriesJson(run, grid, noise, [](const Sample& s) { return static_cast<double>(s.career); })},
           {"actionsUnavailable", unavailable}};
-}
-
-std::string renderMarkdown(const Json& report, const std::vector<std::string>& charts, const std::string& cost) {
-  std::ostringstream md;
-  const Json& run = report.at("run");
-  md << "# Economy report\n\n";
-  md << run.at("players").get<int>() << " new players, " << run.at("sessions").get<int>() << " sessions of about "
-     << run.at("sessionMinutes").get<double>() << " minutes each, seed " << run.at("seed").get<std::uint64_t>() << ": "
-     << cell(run.at("playHours")) << " hours of play, " << run.at("races").get<int>() << " races ("
-     << run.at("failedRaces").get<int>() << " did not finish).\n\n";
-  md << "Races by kind:";
-  for (const auto& [kind, n] : run.at("racesByKind").items()) md << " " << kind << " " << n.get<int>() << ";";
-  md << " autopilot skills:";
-  for (const auto& [skill, n] : run.at("skills").items()) md << " " << skill << " " << n.get<int>() << ";";
-  md << "\n\n";
-  if (!run.at("failures").empty()) {
-    md << "What stopped races or players:";
-    for (const auto& [why, n] : run.at("failures").items()) md << " " << n.get<int>() << " × " << why << ";";
-    md << "\n\n";
-  }
-  if (!cost.empty()) md << cost << "\n\n";
-  for (const std::string& chart : charts) md << "![" << chart << "](" << chart << ")\n";
-  if (!charts.empty()) md << "\n";
-
-  md << "## Cars\n\nMinutes of play until the balance first covered the car's price, and until the player owned it "
-        "(10th percentile, median, 90th percentile; — where fewer players got there). A paid offer is bought through "
-        "the rewarded placement, never with coins; its affordability is measured against the catalogue's coin price.\n\n";
-  md << "| # | car | price | affordable p10 | median | p90 | share | bought p10 | median | p90 | share |\n";
-  md << "|---|---|---|---|---|---|---|---|---|---|---|\n";
-  for (const Json& car : report.at("cars")) {
-    const Json& a = car.at("affordable");
-    const Json& b = car.at("bought");
-    md << "| " << car.at("index").get<int>() << " | " << car.at("name").get<std::string>() << " | "
-       << car.at("price").get<int>() << (car.at("coinBought").get<bool>() ? "" : " (paid offer)") << " | "
-       << cell(a.at("p10")) << " | " << cell(a.at("median")) << " | " << cell(a.at("p90")) << " | " << percent(a.at("share"))
-       << " | " << cell(b.at("p10")) << " | " << cell(b.at("median")) << " | " << cell(b.at("p90")) << " | "
-       << percent(b.at("share")) << " |\n";
-  }
-
-  md << "\n## Career\n\nMinutes of play until each mission was won, and the share of players who won it.\n\n";
-  md << "| mission | won p10 | median | p90 | share |\n|---|---|---|---|---|\n";
-  for (const Json& m : report.at("career")) {
-    const Json& w = m.at("won");
-    md << "| " << m.at("mission").get<int>() + 1 << " | " << cell(w.at("p10")) << " | " << cell(w.at("median")) << " | "
-       << cell(w.at("p90")) << " | " << percent(w.at("share")) << " |\n";
-  }
-
-  md << "\n## Coins per hour of play\n\n| source | coins per hour |\n|---|---|\n";
-  for (const std::string& source : incomeSources()) {
-    md << "| " << source << " | " << cell(report.at("incomePerHour").at(source)) << " |\n";
-  }
-  md << "\n| spent on | coins per hour |\n|---|---|\n";
-  for (const auto& [kind, v] : report.at("spendingPerHour").items()) md << "| " << kind << " | " << cell(v) << " |\n";
-
-  md << "\n## Level and coins over play time\n\nPercentiles of the players still playing at that time.\n\n| minutes | level p10 | median | p90 | coins earned p10 | median | p90 |\n"
-        "|---|---|---|---|---|---|---|\n";
-  const Json& level = report.at("level");
-  const Json& earned = report.at("coinsEarned");
-  for (std::size_t i = 0; i < level.size(); i += 4) {
-    md << "| " << cell(level[i].at("minutes")) << " | " << cell(level[i].at("p10")) << " | " << cell(level[i].at("median"))
-       << " | " << cell(level[i].at("p90")) << " | " << cell(earned[i].at("p10")) << " | " << cell(earned[i].at("median"))
-       << " | " << cell(earned[i].at("p90")) << " |\n";
-  }
-
-  md << "\n## Actions unavailable\n\n";
-  if (report.at("actionsUnavailable").empty()) {
-    md << "None: every action of the policy found its button.\n";
-  } else {
-    md << "Actions of the policy whose button is not in this build's scenes; they were skipped.\n\n"
-          "| action (button) | attempts |\n|---|---|\n";
-    for (const auto& [action, n] : report.at("actionsUnavailable").items()) md << "| " << action << " | " << n.get<int>() << " |\n";
-  }
-  return md.str();
 }
 
 }  // namespace nm::app::sim

@@ -23,23 +23,43 @@ std::vector<std::optional<double>> timesFrom(const Json& json) {
   return out;
 }
 
+Json orNull(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+std::optional<double> optionalFrom(const Json& v) { return v.is_null() ? std::nullopt : std::optional<double>(v.get<double>()); }
+
+template <class Map>
+std::int64_t total(const Map& amounts) {
+  std::int64_t sum = 0;
+  for (const auto& [cause, amount] : amounts) sum += amount;
+  return sum;
+}
+
 }  // namespace
 
 Json toJson(const PlayerResult& p) {
   Json samples = Json::array();
   for (const Sample& s : p.samples) samples.push_back({s.seconds, s.earned, s.balance, s.level, s.career});
+  Json missions = Json::array();
+  for (const MissionRecord& m : p.missions) missions.push_back({m.attempts, m.wins, orNull(m.won)});
   return {{"index", p.index},
           {"skill", p.skill},
           {"playSeconds", p.playSeconds},
+          {"sessionStarts", p.sessionStarts},
           {"races", p.races},
           {"failedRaces", p.failedRaces},
+          {"sideSteps", p.sideSteps},
           {"failures", p.failures},
           {"racesByKind", p.racesByKind},
+          {"startBalance", p.startBalance},
+          {"finalBalance", p.finalBalance},
           {"income", p.income},
           {"spending", p.spending},
           {"carAffordable", times(p.carAffordable)},
           {"carBought", times(p.carBought)},
-          {"missionWon", times(p.missionWon)},
+          {"missions", missions},
+          {"adsBySession", p.adsBySession},
+          {"activitySeconds", p.activitySeconds},
+          {"fullyUpgraded", orNull(p.fullyUpgraded)},
+          {"nothingToBuySeconds", p.nothingToBuySeconds},
           {"samples", samples},
           {"unavailable", p.unavailable},
           {"cpuSeconds", p.cpuSeconds}};
@@ -50,15 +70,25 @@ PlayerResult playerFromJson(const Json& j) {
   p.index = j.at("index").get<int>();
   p.skill = j.at("skill").get<std::string>();
   p.playSeconds = j.at("playSeconds").get<double>();
+  p.sessionStarts = j.at("sessionStarts").get<std::vector<double>>();
   p.races = j.at("races").get<int>();
   p.failedRaces = j.at("failedRaces").get<int>();
+  p.sideSteps = j.at("sideSteps").get<int>();
   p.failures = j.at("failures").get<std::map<std::string, int>>();
   p.racesByKind = j.at("racesByKind").get<std::map<std::string, int>>();
+  p.startBalance = j.at("startBalance").get<std::int64_t>();
+  p.finalBalance = j.at("finalBalance").get<std::int64_t>();
   p.income = j.at("income").get<std::map<std::string, std::int64_t>>();
   p.spending = j.at("spending").get<std::map<std::string, std::int64_t>>();
   p.carAffordable = timesFrom(j.at("carAffordable"));
   p.carBought = timesFrom(j.at("carBought"));
-  p.missionWon = timesFrom(j.at("missionWon"));
+  for (const Json& m : j.at("missions")) {
+    p.missions.push_back({m.at(0).get<int>(), m.at(1).get<int>(), optionalFrom(m.at(2))});
+  }
+  p.adsBySession = j.at("adsBySession").get<std::vector<std::map<std::string, int>>>();
+  p.activitySeconds = j.at("activitySeconds").get<std::map<std::string, double>>();
+  p.fullyUpgraded = optionalFrom(j.at("fullyUpgraded"));
+  p.nothingToBuySeconds = j.at("nothingToBuySeconds").get<double>();
   for (const Json& s : j.at("samples")) {
     p.samples.push_back({s.at(0).get<double>(), s.at(1).get<std::int64_t>(), s.at(2).get<int>(), s.at(3).get<int>(),
                          s.at(4).get<int>()});
@@ -68,10 +98,24 @@ PlayerResult playerFromJson(const Json& j) {
   return p;
 }
 
+std::optional<std::string> ledgerError(const PlayerResult& p) {
+  const std::int64_t income = total(p.income), spending = total(p.spending);
+  if (p.startBalance + income - spending == p.finalBalance) return std::nullopt;
+  return "player " + std::to_string(p.index) + ": the ledger does not balance: start " + std::to_string(p.startBalance) +
+         " + income " + std::to_string(income) + " - spending " + std::to_string(spending) + " is not the final balance " +
+         std::to_string(p.finalBalance);
+}
+
+int sessionAt(const PlayerResult& p, double seconds) {
+  const auto after = std::upper_bound(p.sessionStarts.begin(), p.sessionStarts.end(), seconds);
+  return std::max(1, static_cast<int>(after - p.sessionStarts.begin()));
+}
+
 Json toJson(const RunConfig& c) {
-  return {{"players", c.players},   {"sessions", c.sessions}, {"sessionMinutes", c.sessionMinutes},
-          {"seed", c.seed},         {"policy", c.policy},     {"carNames", c.carNames},
-          {"carPrices", c.carPrices}, {"coinCars", c.coinCars}};
+  return {{"players", c.players},     {"sessions", c.sessions},       {"sessionMinutes", c.sessionMinutes},
+          {"seed", c.seed},           {"contentHash", c.contentHash}, {"build", c.build},
+          {"policy", c.policy},       {"carNames", c.carNames},       {"carPrices", c.carPrices},
+          {"coinCars", c.coinCars},   {"missionTypes", c.missionTypes}};
 }
 
 RunConfig configFromJson(const Json& j) {
@@ -80,10 +124,13 @@ RunConfig configFromJson(const Json& j) {
   c.sessions = j.at("sessions").get<int>();
   c.sessionMinutes = j.at("sessionMinutes").get<double>();
   c.seed = j.at("seed").get<std::uint64_t>();
+  c.contentHash = j.at("contentHash").get<std::string>();
+  c.build = j.at("build").get<std::string>();
   c.policy = j.at("policy");
   c.carNames = j.at("carNames").get<std::vector<std::string>>();
   c.carPrices = j.at("carPrices").get<std::vector<int>>();
   c.coinCars = j.at("coinCars").get<std::vector<bool>>();
+  c.missionTypes = j.at("missionTypes").get<std::vector<std::string>>();
   return c;
 }
 
@@ -133,6 +180,11 @@ PartialResult mergePartials(std::vector<PartialResult> parts) {
   merged.config = parts.front().config;
   const Json expected = toJson(merged.config);
   for (PartialResult& part : parts) {
+    const RunConfig& c = part.config;
+    if (c.contentHash != merged.config.contentHash || c.build != merged.config.build) {
+      throw std::runtime_error("the partial results come from different games: content " + merged.config.contentHash +
+                               " build " + merged.config.build + " against content " + c.contentHash + " build " + c.build);
+    }
     if (toJson(part.config) != expected) {
       throw std::runtime_error("the partial results come from runs with different players, sessions, seed, policy or cars");
     }

@@ -86,37 +86,11 @@ void freshFolder(const std::filesystem::path& dir) {
 
 pid_t spawnWorker(const RunPlan& plan, int index) {
   freshFolder(dataDirOf(plan, index));
-  const std::string exe = plan.executable.string();
-  const std::vector<std::string> args = {exe,
-                                         "sim-worker",
-                                         "--player",
-                                         std::to_string(index),
-                                         "--sessions",
-                                         std::to_string(plan.config.sessions),
-                                         "--session-minutes",
-                                         exactText(plan.config.sessionMinutes),
-                                         "--run-seed",
-                                         std::to_string(plan.config.seed),
-                                         "--policy",
-                                         plan.policyFile.string(),
-                                         "--data",
-                                         dataDirOf(plan, index).string(),
-                                         "--result",
-                                         resultOf(plan, index).string()};
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::string log = logOf(plan, index).string();
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (failed != 0) throw std::runtime_error("cannot start the worker " + exe);
-  return pid;
+  return spawnChild({plan.executable.string(), "sim-worker", "--player", std::to_string(index), "--sessions",
+                     std::to_string(plan.config.sessions), "--session-minutes", exactText(plan.config.sessionMinutes),
+                     "--run-seed", std::to_string(plan.config.seed), "--policy", plan.policyFile.string(), "--data",
+                     dataDirOf(plan, index).string(), "--result", resultOf(plan, index).string()},
+                    {}, logOf(plan, index));
 }
 
 PlayerResult collect(const RunPlan& plan, int index) {
@@ -128,6 +102,36 @@ PlayerResult collect(const RunPlan& plan, int index) {
 }
 
 }  // namespace
+
+pid_t spawnChild(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment,
+                 const std::filesystem::path& log) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : extraEnvironment) envp.push_back(const_cast<char*>(e.c_str()));
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string logText = log.string();
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, logText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  if (failed != 0) throw std::runtime_error(std::string("cannot start ") + argv[0]);
+  return pid;
+}
+
+int waitChild(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 std::optional<Shard> parseShard(std::string_view text) {
   const auto slash = text.find('/');
@@ -173,7 +177,12 @@ std::vector<PlayerResult> runPlayers(const RunPlan& plan, const Policy& policy, 
     while (next < players.size() || !running.empty()) {
       while (failure.empty() && next < players.size() && static_cast<int>(running.size()) < plan.jobs) {
         const int index = players[next++];
-        running.emplace(spawnWorker(plan, index), index);
+        // A worker that cannot start stops the run once the running ones are collected, never orphaned.
+        try {
+          running.emplace(spawnWorker(plan, index), index);
+        } catch (const std::exception& e) {
+          failure = e.what();
+        }
       }
       if (running.empty()) break;
       int status = 0;

@@ -4,6 +4,8 @@
 // executable runs itself as a hidden worker per player. One job plays them in this process, one after
 // the other.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -44,6 +46,13 @@ struct RunStats {
 // cannot be played.
 std::vector<PlayerResult> runPlayers(const RunPlan& plan, const Policy& policy, std::ostream& progress,
                                      bool progressIsTerminal, RunStats& stats);
+
+// Starts a child process with args (args[0] the executable), extra "NAME=value" entries ahead of this
+// process's environment, stdin and stdout on /dev/null and stderr into log. Throws when it cannot start.
+pid_t spawnChild(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment,
+                 const std::filesystem::path& log);
+// Its exit status, -1 when it did not exit normally.
+int waitChild(pid_t child);
 
 // The hidden worker's job: one player into one result file.
 void runWorker(const PlayerPlan& plan, const std::filesystem::path& policyFile, const std::filesystem::path& dataDir,

@@ -89,7 +89,7 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
   const auto outcome = runSim({"sim", "--players", "2", "--sessions", "1", "--session-minutes", "2", "--jobs", "1",
                                "--out", dir.path().string()});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  const Json partial = Json::parse(slurp(dir / "partial.json"));
+  Json partial = Json::parse(slurp(dir / "partial.json"));
   const Json report = Json::parse(slurp(dir / "report.json"));
   ASSERT_EQ(partial["players"].size(), 2u);
 
@@ -105,8 +105,10 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
     }
     for (const auto& [kind, coins] : p["spending"].items()) spent += coins.get<std::int64_t>();
     // Every coin is booked: the first launch's 3500, plus what came in, less what went out.
+    EXPECT_EQ(p["startBalance"].get<std::int64_t>(), 3500);
+    EXPECT_EQ(p["finalBalance"].get<std::int64_t>(), 3500 + earned - spent);
     const Json& last = p["samples"].back();
-    EXPECT_EQ(last[2].get<std::int64_t>(), 3500 + earned - spent);
+    EXPECT_EQ(last[2].get<std::int64_t>(), p["finalBalance"].get<std::int64_t>());
     EXPECT_EQ(last[1].get<std::int64_t>(), earned);
     EXPECT_GT(p["income"]["distance"].get<int>(), 0);
     for (const Json& s : p["samples"]) EXPECT_GE(s[2].get<int>(), 0) << "the balance never goes below zero";
@@ -114,8 +116,12 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
     for (const auto& [kind, n] : p["racesByKind"].items()) races += n.get<int>();
     EXPECT_EQ(races, p["races"].get<int>());
     EXPECT_GT(races, 0);
+    EXPECT_GT(p["adsBySession"][0]["placements shown"].get<int>(), 0) << "every race end shows one";
+    double activity = 0;
+    for (const auto& [name, seconds] : p["activitySeconds"].items()) activity += seconds.get<double>();
+    EXPECT_NEAR(activity, p["playSeconds"].get<double>(), 0.01) << "play time is split among the activities";
     for (std::size_t car = 0; car < p["carBought"].size(); ++car) {
-      if (p["carBought"][car].is_null()) continue;
+      if (p["carBought"][car].is_null() || p["carAffordable"][car].is_null()) continue;
       EXPECT_GE(p["carBought"][car].get<double>(), p["carAffordable"][car].get<double>()) << "car " << car;
     }
   }
@@ -124,9 +130,10 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
     EXPECT_NEAR(report["incomePerHour"][source].get<double>(), coins / hours, 0.006) << source;
   }
   EXPECT_NEAR(report["run"]["playHours"].get<double>(), hours, 0.006);
+  EXPECT_EQ(report["career"][0]["type"], "TIME ATTACK");
 
   const std::string md = slurp(dir / "report.md");
-  for (const char* chart : {"coins.png", "cars.png", "career.png", "income.png", "level.png"}) {
+  for (const char* chart : {"coins.png", "balance.png", "cars.png", "career.png", "income.png", "level.png"}) {
     const std::string bytes = slurp(dir / chart);
     const PngResult png = decodePng({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     EXPECT_TRUE(png.ok()) << chart << ": " << png.error();
@@ -135,6 +142,58 @@ TEST(SimCommand, ATinyRunAccountsForEveryCoinAndDrawsItsCharts) {
     }
     EXPECT_NE(md.find(std::string("(") + chart + ")"), std::string::npos) << chart;
   }
+
+  // A cause dropped from one player's ledger makes the report an error, not a footnote.
+  partial["players"][1]["income"].erase("distance");
+  std::ofstream(dir / "partial.json") << partial.dump();
+  const auto refused = runSim({"sim", "merge", dir.path().string(), "--out", (dir / "merged").string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("player 1: the ledger does not balance"), std::string::npos) << refused.err;
+}
+
+// Copies the shipped content, with the near-miss pay multiplied.
+std::filesystem::path contentCopy(const std::filesystem::path& dir, int nearMissPay) {
+  std::filesystem::copy(NEARMISS_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+  const std::filesystem::path settings = dir / "framework" / "game_settings.json";
+  Json json = Json::parse(slurp(settings));
+  json["_totalNearMissMoneyMP"] = json["_totalNearMissMoneyMP"].get<int>() * nearMissPay;
+  std::ofstream(settings) << json.dump(2);
+  return dir;
+}
+
+const Json* figure(const Json& comparison, const std::string& name) {
+  for (const Json& row : comparison["figures"]) {
+    if (row["figure"] == name) return &row;
+  }
+  return nullptr;
+}
+
+TEST(SimCommand, CompareRunsTheSamePlayersOnTwoContents) {
+  testing::TempDir dir;
+  const std::string a = contentCopy(dir / "a", 1).string(), same = contentCopy(dir / "same", 1).string();
+  const std::string doubled = contentCopy(dir / "doubled", 2).string();
+  const std::vector<std::string> run = {"--players", "4", "--sessions", "1", "--session-minutes", "1.5", "--jobs", "4"};
+
+  ASSERT_EQ(runExecutable(with({"--seed", "5", "sim", "compare", a, same, "--out", (dir / "same-out").string()}, run)), 0);
+  const Json identical = Json::parse(slurp(dir / "same-out" / "compare.json"));
+  ASSERT_GT(identical["figures"].size(), 20u);
+  for (const Json& row : identical["figures"]) {
+    if (row["difference"].is_null()) continue;
+    EXPECT_EQ(row["difference"], 0.0) << row["figure"];
+    EXPECT_EQ(row["interval"], Json({0.0, 0.0})) << row["figure"];
+  }
+
+  ASSERT_EQ(runExecutable(with({"--seed", "5", "sim", "compare", a, doubled, "--out", (dir / "doubled-out").string()}, run)), 0);
+  const Json comparison = Json::parse(slurp(dir / "doubled-out" / "compare.json"));
+  const Json* share = figure(comparison, "percent of coins from near misses");
+  ASSERT_NE(share, nullptr);
+  const double difference = (*share)["difference"].get<double>();
+  EXPECT_GT(difference, 0) << "doubled near-miss pay is a larger share of the coins";
+  EXPECT_LE((*share)["interval"][0].get<double>(), difference);
+  EXPECT_GE((*share)["interval"][1].get<double>(), difference);
+  EXPECT_NE(comparison["a"]["contentHash"], comparison["b"]["contentHash"]);
+  EXPECT_TRUE(std::filesystem::exists(dir / "doubled-out" / "compare.png"));
+  EXPECT_NE(slurp(dir / "doubled-out" / "compare.md").find("| percent of coins from near misses |"), std::string::npos);
 }
 
 TEST(SimCommand, BadArgumentsAreRefusedClearly) {
@@ -152,6 +211,7 @@ TEST(SimCommand, BadArgumentsAreRefusedClearly) {
       {{"sim", "--out", out, "--session-minutes", "0"}, 2, "must be positive"},
       {{"sim", "--out", out, "--policy", out + "/none.json"}, 2, "none.json: cannot be read"},
       {{"sim", "merge", out, "--out", out}, 1, "partial.json: cannot be read"},
+      {{"sim", "compare", out + "/none", out, "--out", out}, 2, "none is neither a content folder nor a policy file"},
   };
   for (const Case& c : cases) {
     const auto outcome = runSim(c.args);

@@ -84,14 +84,52 @@ TEST(SimPolicy, BuysTokensOnlyWhileTheBalanceCoversThemAndSpinsEveryToken) {
   EXPECT_EQ(spinsToMake(noWheel, PlayerState{.tokens = 4}, 0), 0);
 }
 
+TEST(SimPolicy, PaidOffersAreTakenByTheirChanceWhileOnOffer) {
+  Policy always = shopper();
+  always.carOfferChance = always.carPackChance = always.adFreeChance = 1;
+  Policy carsOnly = always;
+  carsOnly.carPackChance = 0;
+  std::vector<CarOffer> twoOffers = showroom();
+  twoOffers.push_back({200, false, false});
+  struct Case {
+    const char* what;
+    Policy policy;
+    PlayerState state;
+    OfferChoice expected;
+  };
+  const std::vector<Case> cases = {
+      {"the pack first: it holds every car", always, {.cars = twoOffers}, {std::nullopt, true, true}},
+      {"the next paid car in showroom order", carsOnly, {.cars = twoOffers, .adFree = true}, {3, false, false}},
+      {"nothing owned twice", always, {.cars = {{0, true, true}, {100, false, true}}, .adFree = true, .carPack = true},
+       {std::nullopt, false, false}},
+      {"never without its chance", shopper(), {.cars = twoOffers}, {std::nullopt, false, false}},
+  };
+  for (const Case& c : cases) {
+    Draws draws(3);
+    const OfferChoice choice = chooseOffers(c.policy, c.state, draws);
+    EXPECT_EQ(choice.car, c.expected.car) << c.what;
+    EXPECT_EQ(choice.carPack, c.expected.carPack) << c.what;
+    EXPECT_EQ(choice.adFree, c.expected.adFree) << c.what;
+  }
+}
+
 TEST(SimPolicy, UpgradesTheLowestLevelFirstOnceTheBalanceAllows) {
   const Policy p = shopper();
   EXPECT_EQ(upgradeToBuy(p, PlayerState{.coins = 4999}), std::nullopt);
   EXPECT_EQ(upgradeToBuy(p, PlayerState{.coins = 5000}), "Speed");
   EXPECT_EQ(upgradeToBuy(p, PlayerState{.coins = 5000, .upgradeLevels = {{"Speed", 1}, {"Handling", 1}, {"Brake", 0}}}),
             "Brake");
-  EXPECT_EQ(upgradeToBuy(p, PlayerState{.coins = 5000, .upgradeLevels = {{"Speed", 5}, {"Handling", 5}, {"Brake", 5}}}),
-            std::nullopt);
+  const PlayerState topped{.coins = 5000, .upgradeLevels = {{"Speed", 5}, {"Handling", 5}, {"Brake", 5}}};
+  EXPECT_EQ(upgradeToBuy(p, topped), std::nullopt);
+
+  // Nothing left to buy: every upgrade at the top and no better coin car; a cheaper one never counts.
+  PlayerState best = topped;
+  best.cars = showroom();
+  EXPECT_FALSE(nothingLeftToBuy(p, best)) << "cars 1 and 2 beat the free car";
+  best.cars[2].owned = true;
+  EXPECT_TRUE(nothingLeftToBuy(p, best));
+  best.upgradeLevels[1].second = 4;
+  EXPECT_FALSE(nothingLeftToBuy(p, best));
 }
 
 TEST(SimPolicy, RacesFollowTheWeightsAndLeaveTheCareerOnceItIsDone) {
@@ -116,7 +154,7 @@ TEST(SimPolicy, TheShippedPolicyLoadsAndBadFilesNameTheirFault) {
   EXPECT_NO_THROW(loadPolicy(std::filesystem::path(NEARMISS_CONTENT_DIR) / "sim" / "policy.json"));
   const std::string good = R"({"modes": {"one-way": 1}, "timeAttackDistances": {"1000": 1},
     "runMetres": {"min": 1000, "max": 2000}, "giveUpRaceAfterMinutes": 10, "skills": {"average": 1}, "careerMissions": 25,
-    "cars": {"buy": true, "reserve": 0}, "upgrades": {"order": ["Speed"], "maxLevel": 5, "whenCoinsAtLeast": 0},
+    "cars": {"buy": true, "reserve": 0}, "offers": {"carChance": 0, "carPackChance": 0, "adFreeChance": 0}, "upgrades": {"order": ["Speed"], "maxLevel": 5, "whenCoinsAtLeast": 0},
     "paint": {"colours": [], "chance": 0, "whenCoinsAtLeast": 0},
     "wheel": {"spinTokens": true, "tokenPrice": 2500, "buyTokensWhenCoinsAtLeast": 0, "maxTokensPerVisit": 1},
     "videos": {"coinChance": 0.1, "tokenChance": 0, "doubleChance": 0.5}})";

@@ -1,5 +1,6 @@
 // The report's figures from hand-made player records, and how partial results merge.
 
+#include "app/sim/sim_charts.h"
 #include "app/sim/sim_report.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@ RunConfig twoCars(int players) {
   c.carNames = {"Free", "Dear"};
   c.carPrices = {0, 5000};
   c.coinCars = {true, true};
+  c.contentHash = "00000000000000aa";
+  c.build = "abc";
   return c;
 }
 
@@ -31,11 +34,13 @@ PartialResult handMadeRun() {
   a.skill = "expert";
   a.playSeconds = 1800;
   a.races = 4;
+  a.startBalance = 3500;
   a.income = {{"distance", 3000}, {"near misses", 1500}, {"mission bonuses", 900}};
   a.spending = {{"cars", 5000}};
+  a.finalBalance = 3900;
   a.carAffordable = {0.0, 600.0};
   a.carBought = {0.0, 720.0};
-  a.missionWon = {300.0, std::nullopt};
+  a.missions = {{2, 1, 300.0}, {1, 0, std::nullopt}};
   a.samples = {{0, 0, 3500, 0, 0}, {600, 1500, 5000, 1, 1}, {720, 1500, 0, 1, 1}, {1800, 5400, 3900, 3, 1}};
   PlayerResult b;
   b.index = 1;
@@ -43,10 +48,12 @@ PartialResult handMadeRun() {
   b.playSeconds = 1800;
   b.races = 2;
   b.failedRaces = 1;
+  b.startBalance = 3500;
   b.income = {{"distance", 600}};
+  b.finalBalance = 4100;
   b.carAffordable = {0.0, std::nullopt};
   b.carBought = {0.0, std::nullopt};
-  b.missionWon = {900.0, std::nullopt};
+  b.missions = {{3, 1, 900.0}, {0, 0, std::nullopt}};
   b.samples = {{0, 0, 3500, 0, 0}, {900, 600, 4100, 1, 1}};
   b.unavailable = {{"spin (SpinWheelButton)", 3}};
   run.players = {a, b};
@@ -67,6 +74,9 @@ TEST(SimReport, FiguresOfATwoPlayerRunMatchTheHandCount) {
   EXPECT_EQ(dear["bought"]["share"], 0.5);
   EXPECT_EQ(r["cars"][0]["bought"]["median"], 0.0);
 
+  EXPECT_EQ(r["career"][0]["attempts"], 5);
+  EXPECT_EQ(r["career"][0]["winRate"], 0.4);
+  EXPECT_EQ(r["stall"]["mission"], 1) << "player 0 tried mission 2 and never won it";
   const Json& first = r["career"][0]["won"];
   EXPECT_EQ(first["share"], 1.0);
   EXPECT_EQ(first["median"], 10.0);  // 5 and 15 minutes
@@ -101,8 +111,9 @@ TEST(SimReport, QuantilesTreatNeverAsLaterThanAnyTime) {
 TEST(SimReport, TheMarkdownNamesEveryCarMissionSourceAndChart) {
   const Json r = buildReport(handMadeRun());
   const std::string md = renderMarkdown(r, {"coins.png"}, "Cost: 1 CPU second.");
-  for (const char* text : {"| 1 | Dear | 5000 | — | — |", "![coins.png](coins.png)", "| mission bonuses | 900.0 |",
-                           "| spin (SpinWheelButton) | 3 |", "Cost: 1 CPU second.", "| 2 | — | — | — | 0 % |"}) {
+  for (const char* text : {"| 1 | Dear | 5000 | — | — [", "![coins.png](coins.png)", "| mission bonuses | 900.0 |",
+                           "| spin (SpinWheelButton) | 3 |", "Cost: 1 CPU second.", "| 2 |  | 1 | 0 % | — | — [—, —] | — | 0 % |",
+                           "Players stall at mission 2"}) {
     EXPECT_NE(md.find(text), std::string::npos) << text << "\n" << md;
   }
 }
@@ -120,10 +131,16 @@ TEST(SimReport, MergingShardsRestoresTheRunAndRefusesMismatches) {
   };
   PartialResult otherSeed = second;
   otherSeed.config.seed = 10;
+  PartialResult otherContent = second;
+  otherContent.config.contentHash = "00000000000000bb";
+  PartialResult otherBuild = second;
+  otherBuild.config.build = "def";
   const std::vector<Case> cases = {
       {"a shard missing", {first}, "a shard is missing"},
       {"a shard twice", {first, first, second}, "more than one partial result"},
       {"another run", {first, otherSeed}, "different players, sessions, seed"},
+      {"other content", {first, otherContent}, "different games: content 00000000000000aa build abc against content 00000000000000bb"},
+      {"another build", {first, otherBuild}, "different games"},
   };
   for (const Case& c : cases) {
     try {
@@ -133,6 +150,37 @@ TEST(SimReport, MergingShardsRestoresTheRunAndRefusesMismatches) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
     }
   }
+}
+
+TEST(SimReport, ALedgerThatDoesNotBalanceIsAnError) {
+  PartialResult run = handMadeRun();
+  run.players[1].income.erase("distance");
+  try {
+    buildReport(run);
+    ADD_FAILURE() << "the report was built";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("player 1: the ledger does not balance: start 3500 + income 0 - spending 0 is not "
+                                         "the final balance 4100"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST(SimCharts, CarsDrawWhatExistsAndMarkWhatIsCensored) {
+  // Car 0 complete; car 1 with no 90th percentile (fewer than 90 % of the players got it); car 2 never.
+  const Json spreadFull = {{"p10", 1.0}, {"median", 2.0}, {"p90", 3.0}};
+  const Json spreadCut = {{"p10", 10.0}, {"median", 20.0}, {"p90", nullptr}};
+  const Json spreadNone = {{"p10", nullptr}, {"median", nullptr}, {"p90", nullptr}};
+  const Json report = {{"run", {{"sessions", 2}, {"sessionMinutes", 30}}},
+                       {"cars", {{{"index", 0}, {"affordable", spreadFull}, {"bought", spreadFull}},
+                                 {{"index", 1}, {"affordable", spreadFull}, {"bought", spreadCut}},
+                                 {{"index", 2}, {"affordable", nullptr}, {"bought", spreadNone}}}}};
+  const CarChart chart = carChart(report);
+  EXPECT_EQ(chart.ownedBars, "0.12 1 3\n1.12 10 60\n") << "the censored bar reaches the end of the run";
+  EXPECT_EQ(chart.ownedMedians, "0.12 2\n1.12 20\n");
+  EXPECT_EQ(chart.affordableBars, "-0.12 1 3\n0.88 1 3\n") << "a paid offer has no affordability";
+  EXPECT_EQ(chart.censored, "1.12 60\n2.12 60\n") << "a car nobody got is marked, a paid offer's affordability not";
+  EXPECT_EQ(chart.range, "set xrange [-0.5:2.5]\n");
 }
 
 TEST(SimReport, PlayerRecordsSurviveTheirJsonForm) {
