@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/bounded_file.h"
 #include "app/cli_values.h"
 #include "app/cli_words.h"
 #include "app/commands.h"
@@ -109,9 +110,11 @@ void runSim(const AppOptions& app, const SimOptions& o) {
   }
   const std::filesystem::path policyFile =
       std::filesystem::absolute(o.policy.empty() ? contentDir() / "sim" / "policy.json" : std::filesystem::path(o.policy));
+  const BoundedRead policyText = readBoundedFile(policyFile);
+  if (!policyText.text) fail(policyText.error, 1);
   Policy policy;
   try {
-    policy = loadPolicy(policyFile);
+    policy = parsePolicy(*policyText.text, policyFile.string());
   } catch (const std::exception& e) {
     fail(e.what(), 2);
   }
@@ -126,7 +129,7 @@ void runSim(const AppOptions& app, const SimOptions& o) {
   plan.config.sessions = o.sessions;
   plan.config.sessionMinutes = o.sessionMinutes;
   plan.config.seed = app.seed.value_or(kDefaultSeed);
-  plan.config.policy = nlohmann::json::parse(readFile(policyFile));
+  plan.config.policy = nlohmann::json::parse(*policyText.text);
   plan.policyFile = policyFile;
   plan.shard = shard;
   plan.jobs = jobs;
@@ -254,7 +257,7 @@ void addSimCommand(CLI::App& app, const AppOptions& options) {
       ->check(cli::integerIn(0, 100000));
   simCommand->add_option("--out", o->out, "Folder of the report");
   simCommand->add_option("--shard", o->shard, "K/N: simulate only the K-th of N slices and write a partial result");
-  simCommand->add_option("--policy", o->policy, "Player policy (default: data/sim/policy.json)");
+  simCommand->add_option("--policy", o->policy, "Player policy (default: data/sim/policy.json), at most " + byteSizeText(kMaxReadFileBytes));
 
   CLI::App* merge = simCommand->add_subcommand("merge", "Combine the partial results of shards into one report");
   merge->add_option("dirs", o->mergeDirs, "Output folders of the shards")->required();

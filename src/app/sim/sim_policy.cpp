@@ -1,11 +1,12 @@
 #include "sim_policy.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+
+#include "app/bounded_file.h"
 
 namespace nm::app::sim {
 
@@ -175,11 +176,9 @@ Policy parsePolicy(const std::string& text, const std::string& source) {
 }
 
 Policy loadPolicy(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parsePolicy(text.str(), file.string());
+  const BoundedRead read = readBoundedFile(file);
+  if (!read.text) throw std::runtime_error(read.error);
+  return parsePolicy(*read.text, file.string());
 }
 
 std::optional<AutopilotSkill> skillFromName(std::string_view name) {

@@ -209,7 +209,8 @@ TEST(SimCommand, BadArgumentsAreRefusedClearly) {
       {{"sim", "--out", out, "--shard", "3/2"}, 2, "--shard must be K/N"},
       {{"sim", "--out", out, "--shard", "half"}, 2, "--shard must be K/N"},
       {{"sim", "--out", out, "--session-minutes", "0"}, 2, "must be positive"},
-      {{"sim", "--out", out, "--policy", out + "/none.json"}, 2, "none.json: cannot be read"},
+      {{"sim", "--out", out, "--policy", out + "/none.json"}, 1, "none.json: No such file or directory"},
+      {{"sim", "--out", out, "--policy", out}, 1, "a folder, not a file"},
       {{"sim", "merge", out, "--out", out}, 1, "partial.json: cannot be read"},
       {{"sim", "compare", out + "/none", out, "--out", out}, 2, "none is neither a content folder nor a policy file"},
   };
