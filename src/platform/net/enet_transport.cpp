@@ -21,6 +21,11 @@ void EnetTransport::close() {
   connected_ = false;
 }
 
+bool EnetTransport::resolves(const std::string& host) {
+  ENetAddress address{};
+  return ensureEnetInitialised() && enet_address_set_host(&address, host.c_str()) == 0;
+}
+
 bool EnetTransport::connect(const ConnectionSettings& settings) {
   if (!ensureEnetInitialised()) return false;
   close();

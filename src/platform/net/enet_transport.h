@@ -1,6 +1,8 @@
 #pragma once
 // The client transport over ENet: one host with one peer, the service.
 
+#include <string>
+
 #include "platform/net/transport.h"
 
 typedef struct _ENetHost ENetHost;
@@ -15,6 +17,9 @@ public:
   ~EnetTransport() override;
   EnetTransport(const EnetTransport&) = delete;
   EnetTransport& operator=(const EnetTransport&) = delete;
+
+  // Whether `host` names an address this transport can reach (a lookup that may wait on the resolver).
+  static bool resolves(const std::string& host);
 
   bool connect(const ConnectionSettings& settings) override;
   void send(Channel channel, std::span<const std::uint8_t> bytes) override;

@@ -358,6 +358,7 @@ void NetClient::finishLeaving() {
   room_ = RoomInfo{};
   local_.playerNumber = 0;
   state_ = State::Ready;
+  leftOnRequest_ = leaving_;
   leaving_ = false;
   for (std::int32_t id : removed) notify([&](NetCallbacks& t) { t.onObjectRemoved(id); });
   notify([](NetCallbacks& t) { t.onLeftRoom(); });

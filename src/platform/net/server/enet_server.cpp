@@ -64,7 +64,7 @@ void EnetServer::service(std::uint32_t timeoutMs) {
         event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         enet_peer_timeout(event.peer, 0, peerTimeoutMs_ / 2, peerTimeoutMs_);
         peers_.emplace(id, event.peer);
-        rooms_->peerConnected(id, nowMs());
+        rooms_->peerConnected(id, nowMs(), event.peer->address.host);
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
