@@ -12,8 +12,9 @@ namespace nm::net {
 
 class EnetTransport final : public ClientTransport {
 public:
-  // `maxPacketBytes` bounds what the service may send this client.
-  explicit EnetTransport(std::size_t maxPacketBytes = 1024 * 1024);
+  // `maxPacketBytes` bounds what the service may send this client; `localAddress`, when given, is the IP
+  // address the client sends from (tests that stand for players of many addresses).
+  explicit EnetTransport(std::size_t maxPacketBytes = 1024 * 1024, std::string localAddress = {});
   ~EnetTransport() override;
   EnetTransport(const EnetTransport&) = delete;
   EnetTransport& operator=(const EnetTransport&) = delete;
@@ -31,6 +32,7 @@ private:
   void close();
 
   std::size_t maxPacketBytes_;
+  std::string localAddress_;
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
   bool connected_ = false;
