@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <chrono>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/net/enet_library.h"
@@ -87,12 +88,28 @@ void EnetServer::service(std::uint32_t timeoutMs) {
     result = enet_host_check_events(host_, &event);
   }
   if (result < 0) logError("room service: the network socket failed");
-  rooms_->tick(nowMs());
+  // The service's tick visits every peer: at most once per kTickMs, however often packets wake this loop.
+  if (const std::uint64_t now = nowMs(); now - lastTickMs_ >= kTickMs) {
+    lastTickMs_ = now;
+    rooms_->tick(now);
+  }
   enet_host_flush(host_);
 }
 
 void EnetServer::run(const std::atomic<bool>& stop) {
-  while (!stop.load(std::memory_order_relaxed)) service(5);
+  // Each pass visits every peer slot twice (ENet's send and our flush): waking for every datagram would
+  // cost more than the datagrams, so passes start at most kPassMs apart and each takes what has arrived.
+  auto next = std::chrono::steady_clock::now();
+  while (!stop.load(std::memory_order_relaxed)) {
+    service(5);
+    next += std::chrono::milliseconds(kPassMs);
+    const auto now = std::chrono::steady_clock::now();
+    if (next > now) {
+      std::this_thread::sleep_until(next);
+    } else {
+      next = now;
+    }
+  }
 }
 
 ENetPeer* EnetServer::find(PeerId peer) const {
