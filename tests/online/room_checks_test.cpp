@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "platform/core/engine.h"
+#include "online/online_fixture.h"
 #include "platform/framework/player_cars.h"
 
 namespace nm {
@@ -32,7 +32,7 @@ TEST(RoomChecks, TheRoomsSceneMustBeARaceScene) {
 }
 
 TEST(RoomChecks, TheOtherPlayersLookMustBeSound) {
-  Engine engine;  // the catalogues load through it
+  testing::OnlineGame game;  // a menu, whose scene data holds the catalogue's cars
   const std::string known = KB_PlayerCars::instance().cars.at(0).playerCar->name();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
