@@ -86,12 +86,14 @@ public:
   }
   void onPlayerLeftRoom(const NetPlayer&) override { opponentLeft = true; }
   void onPlayerEnteredRoom(const NetPlayer&) override { opponentLeft = false; }
-  void onJoinedRoom() override { opponentLeft = false; }
+  void onJoinedRoom() override { opponentLeft = closed = false; }
+  void onLeftRoom() override { closed = !client_.leftOnRequest(); }
 
   const std::string& reason() const { return reason_; }
 
   bool disconnected = false;
   bool opponentLeft = false;
+  bool closed = false;  // the service took this phone out of its room
 
 private:
   NetClient& client_;
@@ -309,6 +311,10 @@ private:
       if (watch_.opponentLeft) {
         throw OnlineError(opponentText() + sayText(" left during the race, after ", " 在比赛中离开了, 已跑 ") +
                           formatFixed(watched->distance, 2) + sayText(" km", " 公里"));
+      }
+      if (watch_.closed) {
+        throw OnlineError(sayText("the room service closed the room during the race: the other player's car never came",
+                                  "房间服务在比赛中关闭了房间: 对手的车一直没来"));
       }
       if (Clock::now() > until) throw OnlineError(sayText("the race did not end", "比赛没有结束"));
       if (!givenUp && watched->distance * 1000 >= static_cast<float>(options_.distance)) {
