@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -116,12 +117,14 @@ TEST_F(OnlineCommand, AServiceThatCannotBeReachedOrRefusesTheVersionEndsWithACle
   EXPECT_NE(refused.out.find("nearmiss online: the room service at 127.0.0.1:"), std::string::npos)
       << refused.out;
   EXPECT_NE(refused.out.find("v1"), std::string::npos) << "names the version: " << refused.out;
+  EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << refused.out;
 
   other.stop();
   const Outcome unreachable =
       run("--data-dir " + dataDir("ada") + " online --name Ada --server 127.0.0.1:" + std::to_string(other.port()));
   EXPECT_EQ(unreachable.exitCode, 1) << unreachable.out;
   EXPECT_NE(unreachable.out.find("nearmiss online: cannot reach the room service"), std::string::npos) << unreachable.out;
+  EXPECT_EQ(std::count(unreachable.out.begin(), unreachable.out.end(), '\n'), 1) << unreachable.out;
 }
 
 // Bob, the test, waits in his room; once the game has joined it he starts the countdown and leaves at the

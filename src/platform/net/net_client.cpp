@@ -200,7 +200,8 @@ void NetClient::handle(ServerMessage& message) {
   }
   if (auto* refused = std::get_if<RefusedMsg>(&message)) {
     refusal_ = refused->reason;
-    logError("network: the service refused this client: " + refused->reason);
+    // Its reason reaches the targets with the disconnection; the log keeps a copy.
+    logWarning("network: the service refused this client: " + refused->reason);
     return;
   }
   if (auto* failed = std::get_if<OperationFailedMsg>(&message)) return onOperationFailed(*failed);

@@ -230,7 +230,7 @@ TEST_F(NetClientTest, AnotherGameVersionIsRefusedWithAReason) {
   ASSERT_EQ(old.events.size(), 1u);
   EXPECT_EQ(old.events[0], "disconnected:version mismatch: this service serves game version \"v1\", the client has \"v0\"");
   EXPECT_FALSE(old.client.isConnected());
-  EXPECT_TRUE(log_.containsError("version mismatch"));
+  EXPECT_TRUE(log_.contains("version mismatch"));
   EXPECT_FALSE(old.client.joinRandomRoom());
 }
 
