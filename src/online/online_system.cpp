@@ -30,7 +30,7 @@ void OnlineSystem::bindCar(std::int32_t viewId, GameObject& car) {
 }
 
 void OnlineSystem::abandonRoom(const std::string& why) {
-  logError("online: leaving the room: " + why);
+  logWarning("online: leaving the room: " + why);  // whoever reports the match says it to the player
   if (abandoned_.empty()) abandoned_ = why;
   client_.leaveRoom();
 }
