@@ -523,18 +523,21 @@ TEST(NetLoad, HonestPairsMeetAmongTwoThousandSquattedRoomsFromTwoHundredFiftyAdd
   std::atomic<bool> stop{false};
   std::thread serverThread([&] { server.run(stop); });
 
+  // Squatters arrive ten addresses at a time: thousands of handshakes in one burst overflow the loopback
+  // socket buffers, and the rooms of handshakes that ENet retries late would come in among the honest
+  // phones. Set up once every allowance is held (or after 30 s).
   std::vector<std::unique_ptr<SquatterHost>> squatters;
-  for (int a = 0; a < kSquatterAddresses; ++a) squatters.push_back(std::make_unique<SquatterHost>(a, server.port()));
-  // Until the rooms stop coming: each address holds what its allowance lets it.
+  const int expected = static_cast<int>(kSquatterAddresses * config.limits.openRoomsPerAddress);
   const auto setUpStart = Clock::now();
   int rooms = 0;
-  for (auto lastGrowth = Clock::now(); Clock::now() - lastGrowth < 2s && Clock::now() - setUpStart < 30s;) {
-    for (auto& s : squatters) s->step();
+  while (rooms < expected && Clock::now() - setUpStart < 30s) {
+    for (int i = 0; i < 10 && squatters.size() < kSquatterAddresses; ++i) {
+      squatters.push_back(std::make_unique<SquatterHost>(static_cast<int>(squatters.size()), server.port()));
+    }
+    for (auto& q : squatters) q->step();
     std::this_thread::sleep_for(10ms);
-    int now = 0;
-    for (const auto& s : squatters) now += s->roomsHeld();
-    if (now != rooms) lastGrowth = Clock::now();
-    rooms = now;
+    rooms = 0;
+    for (const auto& q : squatters) rooms += q->roomsHeld();
   }
   const double setUp = seconds(Clock::now() - setUpStart);
 
@@ -575,7 +578,7 @@ TEST(NetLoad, HonestPairsMeetAmongTwoThousandSquattedRoomsFromTwoHundredFiftyAdd
               "within %.0f s, trying %.1f rooms per phone\n",
               rooms, kSquatterAddresses * kSquattersPerAddress, kSquatterAddresses, setUp, pairsMet, kHonestPairs,
               kMeetWithinSeconds, static_cast<double>(roomsTried) / (2 * kHonestPairs));
-  EXPECT_GE(rooms, static_cast<int>(kSquatterAddresses * config.limits.openRoomsPerAddress * 9 / 10));
+  EXPECT_EQ(rooms, expected);
   EXPECT_GE(pairsMet, kHonestPairs * 9 / 10);
 }
 
