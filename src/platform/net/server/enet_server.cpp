@@ -55,10 +55,12 @@ bool EnetServer::start(const ServerConfig& config, std::string& error) {
   return true;
 }
 
-void EnetServer::service(std::uint32_t timeoutMs) {
+int EnetServer::service(std::uint32_t timeoutMs) {
   ENetEvent event;
+  int handled = 0;
   int result = enet_host_service(host_, &event, timeoutMs);
   while (result > 0) {
+    ++handled;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         const PeerId id = nextPeer_++;
@@ -94,17 +96,19 @@ void EnetServer::service(std::uint32_t timeoutMs) {
     rooms_->tick(now);
   }
   enet_host_flush(host_);
+  return handled;
 }
 
 void EnetServer::run(const std::atomic<bool>& stop) {
   // Each pass visits every peer slot twice (ENet's send and our flush): waking for every datagram would
-  // cost more than the datagrams, so passes start at most kPassMs apart and each takes what has arrived.
+  // cost more than the datagrams, so passes start at most kPassMs apart and each takes what has arrived,
+  // unless the last one was busy.
   auto next = std::chrono::steady_clock::now();
   while (!stop.load(std::memory_order_relaxed)) {
-    service(5);
+    const int handled = service(5);
     next += std::chrono::milliseconds(kPassMs);
     const auto now = std::chrono::steady_clock::now();
-    if (next > now) {
+    if (next > now && handled < kBusyPass) {
       std::this_thread::sleep_until(next);
     } else {
       next = now;

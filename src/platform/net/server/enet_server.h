@@ -34,7 +34,8 @@ public:
   std::uint16_t port() const { return port_; }
 
   // Handles every pending network event, waiting up to `timeoutMs` for the first one, then flushes.
-  void service(std::uint32_t timeoutMs);
+  // Returns how many events it handled.
+  int service(std::uint32_t timeoutMs);
   // Services until `stop` becomes true, in passes at most kPassMs apart.
   void run(const std::atomic<bool>& stop);
 
@@ -50,6 +51,8 @@ public:
 private:
   static constexpr std::uint64_t kTickMs = 10;
   static constexpr int kPassMs = 1;
+  // A pass that handled this many events may have left more in the socket: the next starts at once.
+  static constexpr int kBusyPass = 128;
 
   ENetPeer* find(PeerId peer) const;
 
