@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs the network load test against an in-process room service for 60 s (NEARMISS_LOAD_SECONDS
 # overrides): 450 honest clients over loopback joining, streaming poses at 30 Hz and leaving at random, and
-# 50 hostile ones filling their allowances or holding unfinished messages under a small memory budget. Prints
-# honest joins and meetings per second, what the service held, peak RSS and CPU used. Fails when a room is
-# left behind, a matched pair is not in one room, an honest client is dropped or the budget is not kept.
+# 50 hostile ones filling their allowances, holding unfinished messages or squatting rooms under a small
+# memory budget. Prints honest matches per second beside peak RSS, what the service held and CPU used. Fails
+# when a room is left behind, a matched pair is not in one room, an honest client is dropped or the budget
+# is not kept. Then 2000 squatters from 250 addresses: fails unless 9 of 10 honest pairs meet within 15 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

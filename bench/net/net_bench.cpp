@@ -7,7 +7,10 @@
 #include <time.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -180,6 +183,9 @@ void BM_RoomsAt30Hz(benchmark::State& state) {
   config.limits.maxPeers = kPlayers + 16;
   config.limits.peersPerAddress = kPlayers + 16;
   config.limits.helloTimeoutMs = 60000;  // the set-up's handshakes queue up behind one another
+  // Relaying is measured here, not matchmaking: every room comes from one address and is joined late.
+  config.limits.openRoomsPerAddress = kRooms;
+  config.limits.offerMs = 600000;
   EnetServer server;
   std::string error;
   if (!server.start(config, error)) return state.SkipWithError(error.c_str());
@@ -187,9 +193,11 @@ void BM_RoomsAt30Hz(benchmark::State& state) {
   struct Player {
     ENetPeer* peer = nullptr;
     bool connected = false;
+    bool lost = false;  // disconnected during the set-up
     std::int32_t number = 0;
     std::int32_t viewId = 0;
     bool inRoom = false;
+    std::string room;
   };
   std::vector<ENetHost*> hosts;
   std::vector<Player> players(kPlayers);
@@ -198,11 +206,6 @@ void BM_RoomsAt30Hz(benchmark::State& state) {
     ENetHost* host = enet_host_create(nullptr, kPerHost, kChannelCount, 0, 0);
     host->duplicatePeers = kPerHost;
     hosts.push_back(host);
-    for (int i = 0; i < kPerHost; ++i) {
-      Player& p = players[static_cast<std::size_t>(h * kPerHost + i)];
-      p.peer = enet_host_connect(host, &target, kChannelCount, 0);
-      p.peer->data = &p;
-    }
   }
   auto send = [](Player& p, const ClientMessage& m) {
     const auto bytes = encode(m);
@@ -218,6 +221,7 @@ void BM_RoomsAt30Hz(benchmark::State& state) {
           p->connected = true;
           send(*p, HelloMsg{"v1", "p"});
         }
+        if (e.type == ENET_EVENT_TYPE_DISCONNECT) p->lost = true;
         if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
         if (e.channelID == 1) {
           ++relayed;
@@ -228,6 +232,7 @@ void BM_RoomsAt30Hz(benchmark::State& state) {
             if (auto* joined = std::get_if<RoomJoinedMsg>(&m)) {
               p->number = joined->localPlayerNumber;
               p->inRoom = true;
+              p->room = joined->name;
             }
             if (auto* created = std::get_if<ObjectCreatedMsg>(&m); created && created->ownerPlayer == p->number) {
               p->viewId = created->viewId;
@@ -238,37 +243,65 @@ void BM_RoomsAt30Hz(benchmark::State& state) {
       }
     }
   };
-  // Thousands of handshakes at once overflow the socket buffers; ENet resends, so allow time.
-  auto setUp = [&](auto done) {
+  // The service runs on its own thread from the start, as it does in production, so it drains its socket
+  // while the clients drain theirs. Each step goes out in batches: a burst of thousands of datagrams at
+  // once overflows the kernel's socket buffers on loopback (net.core.rmem_max), and a handshake that
+  // loses every try for 5 s is given up by ENet.
+  std::atomic<bool> stop{false};
+  std::thread serviceThread([&] { server.run(stop); });
+  auto finish = [&](const char* error) {
+    stop = true;
+    serviceThread.join();
+    for (ENetHost* host : hosts) enet_host_destroy(host);
+    if (error) state.SkipWithError(error);
+  };
+  constexpr std::size_t kBatch = 100;
+  auto setUp = [&](auto& each, auto done, std::size_t first, std::size_t step) {
+    for (std::size_t i = first, sent = 0; i < players.size(); i += step) {
+      each(players[i]);
+      if (++sent % kBatch == 0) {
+        for (int spin = 0; spin < 20; ++spin) {
+          drainClients();
+          std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+      }
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
-      server.service(1);
       drainClients();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    return done();
+    return done() && std::none_of(players.begin(), players.end(), [](const Player& p) { return p.lost; });
   };
   auto all = [&](auto pred) { return std::all_of(players.begin(), players.end(), pred); };
-  if (!setUp([&] { return all([](const Player& p) { return p.connected; }); })) return state.SkipWithError("connect");
-  for (int r = 0; r < kRooms; ++r) send(players[2 * r], CreateRoomMsg{std::to_string(r), {2, true, true, {}}, {}});
-  if (!setUp([&] {
-        for (int r = 0; r < kRooms; ++r) {
-          if (!players[2 * r].inRoom) return false;
-        }
-        return true;
-      })) {
-    return state.SkipWithError("create");
+  std::size_t next = 0;
+  auto connect = [&](Player& p) {
+    p.peer = enet_host_connect(hosts[next++ / kPerHost], &target, kChannelCount, 0);
+    p.peer->data = &p;
+  };
+  if (!setUp(connect, [&] { return all([](const Player& p) { return p.connected; }); }, 0, 1)) return finish("connect");
+  int created = 0;
+  auto create = [&](Player& p) { send(p, CreateRoomMsg{std::to_string(created++), {2, true, true, {}}, {}}); };
+  auto creatorsIn = [&] {
+    for (int r = 0; r < kRooms; ++r) {
+      if (!players[static_cast<std::size_t>(2 * r)].inRoom) return false;
+    }
+    return true;
+  };
+  if (!setUp(create, creatorsIn, 0, 2)) return finish("create");
+  auto join = [&](Player& p) { send(p, JoinRandomMsg{}); };
+  if (!setUp(join, [&] { return all([](const Player& p) { return p.inRoom; }); }, 1, 2)) return finish("join");
+  auto car = [&](Player& p) { send(p, CreateObjectMsg{"Car", {}, {0, 0, 0, 1}}); };
+  if (!setUp(car, [&] { return all([](const Player& p) { return p.viewId != 0; }); }, 0, 1)) return finish("cars");
+  std::map<std::string, int> inRoom;
+  for (const Player& p : players) ++inRoom[p.room];
+  if (inRoom.size() != kRooms || std::any_of(inRoom.begin(), inRoom.end(), [](const auto& r) { return r.second != 2; })) {
+    return finish("rooms");
   }
-  for (int r = 0; r < kRooms; ++r) send(players[2 * r + 1], JoinRandomMsg{});
-  if (!setUp([&] { return all([](const Player& p) { return p.inRoom; }); })) return state.SkipWithError("join");
-  for (auto& p : players) send(p, CreateObjectMsg{"Car", {}, {0, 0, 0, 1}});
-  if (!setUp([&] { return all([](const Player& p) { return p.viewId != 0; }); })) return state.SkipWithError("cars");
-  if (server.rooms().roomCount() != kRooms) return state.SkipWithError("rooms");
 
   std::vector<std::vector<std::uint8_t>> records;
   for (const auto& p : players) records.push_back(poseRecord(p.viewId));
 
-  std::atomic<bool> stop{false};
-  std::thread serviceThread([&] { server.run(stop); });
   clockid_t serviceClock;
   pthread_getcpuclockid(serviceThread.native_handle(), &serviceClock);
   auto cpuNow = [&] {
@@ -300,15 +333,13 @@ void BM_RoomsAt30Hz(benchmark::State& state) {
     totalCpu += used;
     state.SetIterationTime(used);
   }
-  stop = true;
-  serviceThread.join();
   const double ticks = static_cast<double>(state.iterations());
   const double cpuPerSecond = totalCpu / ticks * 30.0;  // fraction of one core at 30 ticks per second
   state.counters["rooms_per_core"] = kRooms / cpuPerSecond;
   state.counters["players_per_core"] = kPlayers / cpuPerSecond;
   state.counters["service_core_share"] = cpuPerSecond;
   state.counters["relayed_per_tick"] = static_cast<double>(relayed - relayedBefore) / ticks;
-  for (ENetHost* host : hosts) enet_host_destroy(host);
+  finish(nullptr);
 }
 BENCHMARK(BM_RoomsAt30Hz)->UseManualTime()->Iterations(90)->Unit(benchmark::kMillisecond);
 

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   NullOutput output;
   RoomService service(ServerLimits{}, output, 1);  // a fixed seed keeps a crash reproducible
-  service.peerConnected(1, 0);
-  service.peerConnected(2, 0);
+  service.peerConnected(1, 0, 1);
+  service.peerConnected(2, 0, 2);
   service.received(1, Channel::Reliable, encode(ClientMessage(HelloMsg{"v1", "a"})));
   service.received(2, Channel::Reliable, encode(ClientMessage(HelloMsg{"v1", "b"})));
   service.received(1, Channel::Reliable, encode(ClientMessage(CreateRoomMsg{"r", RoomOptions{2, true, true, {}}, {}})));

@@ -17,14 +17,18 @@
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
+#include "escaped_text.h"
 #include "foundation/network_keys.h"
+#include "foundation/number_format.h"
 #include "foundation/prefs_keys.h"
 #include "game_session.h"
+#include "online/online_race.h"
 #include "online/online_system.h"
 #include "online/play_services_system.h"
 #include "online/zefro_car_script_manager.h"
 #include "online/zefro_menu_manager.h"
 #include "platform/autopilot/autopilot.h"
+#include "platform/core/log.h"
 #include "platform/net/connection_settings.h"
 #include "platform/net/enet_transport.h"
 #include "platform/settings/installation_settings.h"
@@ -60,11 +64,10 @@ struct OnlineOptions {
 };
 
 constexpr double kSignInSeconds = 10;
-constexpr double kConnectSeconds = 10;
+// A service on loopback or across the internet answers within a few round trips.
+constexpr double kConnectSeconds = 3;
 constexpr double kMaxRaceSeconds = 10 * 60;
 constexpr double kMaxRevealSeconds = 60;
-// Longer than several serialization ticks: no record in this time means the other car stopped sending.
-constexpr double kQuietSeconds = 2;
 
 class OnlineError : public std::runtime_error {
 public:
@@ -83,18 +86,22 @@ public:
   }
   void onPlayerLeftRoom(const NetPlayer&) override { opponentLeft = true; }
   void onPlayerEnteredRoom(const NetPlayer&) override { opponentLeft = false; }
-  void onJoinedRoom() override { opponentLeft = false; }
+  void onJoinedRoom() override { opponentLeft = closed = false; }
+  void onLeftRoom() override { closed = !client_.leftOnRequest(); }
 
   const std::string& reason() const { return reason_; }
 
   bool disconnected = false;
   bool opponentLeft = false;
+  bool closed = false;  // the service took this phone out of its room
 
 private:
   NetClient& client_;
   std::string reason_;
 };
 
+// What the phone saw. Every text here may have come from the other phone, so each is kept escaped
+// (escapedText), ready for the terminal and for JSON.
 struct Seen {
   std::vector<std::string> lobbyTexts;
   std::string opponentName;
@@ -126,6 +133,7 @@ public:
   Seen play() {
     if (!player_.openMenu()) throw OnlineError(sayText("the menu scene did not start", "菜单场景没有启动"));
     chooseCar();
+    ensureName();
     player_.press(buttons::kOnline);
     signIn();
     connect();
@@ -157,21 +165,43 @@ private:
   }
 
   void failIfDisconnected() const {
+    if (!online_.abandoned().empty()) {
+      throw OnlineError(sayText("left the room: ", "离开了房间: ") + online_.abandoned());
+    }
     if (!watch_.disconnected) return;
     const std::string where = settings_.host + ":" + std::to_string(settings_.port);
     const std::string& why = watch_.reason();
-    throw OnlineError(sayText("lost the room service at ", "与房间服务断开: ") + where + (why.empty() ? std::string() : ": " + why));
+    throw OnlineError(sayText("lost the room service at ", "与房间服务断开: ") + where + (why.empty() ? std::string() : ": " + escapedText(why, false)));
   }
 
+  // Races only an owned car, as `race` does; a refusal leaves the data folder as it was.
   void chooseCar() {
-    if (options_.car < 0) return;
     std::string error;
-    if (!player_.browseTo(options_.car, error)) throw OnlineError(error);
-    player_.pressIfShown(buttons::kSelectCar);
-    player_.pressIfShown(buttons::kShowroomBack);
-    if (Prefs::getInt(keys::kSelectedPlayerCarIndex) != options_.car) {
-      throw OnlineError(sayText("car ", "车 ") + std::to_string(options_.car) +
+    if (options_.car >= 0 && !player_.browseTo(options_.car, error)) throw OnlineError(error);
+    const Showroom shown = player_.showroom();
+    if (!shown.owned) {
+      throw OnlineError(sayText("car ", "车 ") + std::to_string(shown.carIndex) + " (" + shown.carName + ")" +
                         sayText(" is not owned; buy it in the showroom first", " 还没拥有; 先在展厅买下它"));
+    }
+    if (options_.car >= 0) {
+      player_.pressIfShown(buttons::kSelectCar);
+      player_.pressIfShown(buttons::kShowroomBack);
+    }
+    if (Prefs::getInt(keys::kSelectedPlayerCarIndex) != shown.carIndex) {
+      throw OnlineError(sayText("the showroom did not select car ", "展厅没有选中车 ") + std::to_string(shown.carIndex));
+    }
+  }
+
+  // The name to sign in with: stored from --name, else the profile's own.
+  void ensureName() {
+    const auto& folder = SocialSystem::defaultProfileFolder();
+    if (options_.name.empty()) {
+      const LogCapture quiet;  // its missing file is said below, once
+      if (readProfileName(folder)) return;
+      throw OnlineError(sayText("no user name to sign in with: give one with --name", "没有用户名可以登录: 用 --name 给一个"));
+    }
+    if (!writeProfileName(folder, options_.name)) {
+      throw OnlineError(sayText("cannot store the user name ", "存不了用户名 ") + escapedText(options_.name, true));
     }
   }
 
@@ -191,10 +221,15 @@ private:
     const std::string where = settings_.host + ":" + std::to_string(settings_.port);
     if (watch_.disconnected && !watch_.reason().empty()) {
       throw OnlineError(sayText("the room service at ", "房间服务 ") + where + sayText(" turned this phone away: ", " 拒绝了这台手机: ") +
-                        watch_.reason());
+                        escapedText(watch_.reason(), false));
     }
     if (watch_.disconnected || !up) throw OnlineError(sayText("cannot reach the room service at ", "连不上房间服务 ") + where +
                                                            sayText(" (no answer)", " (没有回应)"));
+  }
+
+  std::string opponentText() const {
+    if (seen_.opponentName.empty()) return sayText("the other player", "对手");
+    return sayText("the other player (", "对手 (") + seen_.opponentName + ")";
   }
 
   void noteLobbyTexts() {
@@ -206,27 +241,31 @@ private:
       if (text.empty() || (!seen_.lobbyTexts.empty() && seen_.lobbyTexts.back() == text)) continue;
       if (std::find(shown_.begin(), shown_.end(), text) != shown_.end()) continue;
       shown_.push_back(text);
-      seen_.lobbyTexts.push_back(text);
-      if (!options_.json) std::cout << say("lobby: ", "大厅: ") << text << std::endl;
+      seen_.lobbyTexts.push_back(escapedText(text, false));
+      if (!options_.json) std::cout << say("lobby: ", "大厅: ") << seen_.lobbyTexts.back() << std::endl;
     }
-    if (manager->connectedPlayerName.size()) seen_.opponentName = manager->connectedPlayerName;
+    if (manager->connectedPlayerName.size()) seen_.opponentName = escapedText(manager->connectedPlayerName, false);
   }
 
+  // Until the room's race scene has started. The lobby looks for another room by itself when one does not
+  // start; only a player who leaves once the countdown runs ends the match here.
   void waitInLobby() {
     const auto until = Clock::now() + std::chrono::duration<double>(options_.seconds);
     while (!raceStarted()) {
+      noteLobbyTexts();
       failIfDisconnected();
-      if (watch_.opponentLeft && !seen_.opponentName.empty()) {
-        throw OnlineError(sayText("the other player (", "对手 (") + seen_.opponentName +
-                          sayText(") left the room before the race", ") 在比赛前离开了房间"));
+      const ZefroMenuManager* manager = lobby();
+      if (watch_.opponentLeft && manager && manager->isTimerStart) {
+        throw OnlineError(opponentText() + sayText(" left the room in the lobby, during the countdown",
+                                                   " 在大厅倒计时中离开了房间"));
       }
       if (Clock::now() > until) {
+        const std::string seconds = std::to_string(static_cast<int>(options_.seconds));
         throw OnlineError(seen_.opponentName.empty()
-                              ? sayText("no other player joined within ", "没有对手在 ") +
-                                    std::to_string(static_cast<int>(options_.seconds)) + sayText(" s", " 秒内加入")
-                              : sayText("the race did not start", "比赛没有开始"));
+                              ? sayText("no other player joined within ", "没有对手在 ") + seconds + sayText(" s", " 秒内加入")
+                              : sayText("no match started within ", "没有比赛在 ") + seconds +
+                                    sayText(" s; the last other player was ", " 秒内开始; 最后的对手是 ") + seen_.opponentName);
       }
-      noteLobbyTexts();
       player_.frame();
     }
     seen_.scene = engine_.sceneBuildIndex();
@@ -242,10 +281,10 @@ private:
     for (const auto& [viewId, entry] : online_.objects()) {
       if (entry.object.ownedHere || !entry.car) continue;
       if (const auto* sync = entry.car->getComponent<ZefroCarScriptManager>()) {
-        seen_.opponentObject = entry.car->name();
+        seen_.opponentObject = escapedText(entry.car->name(), false);
         if (const NetPlayer* owner = online_.client().player(entry.object.ownerPlayer)) {
           const auto chosen = owner->customProperties.find(netkeys::kSelectedCar);
-          if (chosen != owner->customProperties.end()) seen_.opponentCar = chosen->second.toText();
+          if (chosen != owner->customProperties.end()) seen_.opponentCar = escapedText(chosen->second.toText(), false);
         }
         return sync;
       }
@@ -270,9 +309,12 @@ private:
     while (watched && !watched->gameOver) {
       failIfDisconnected();
       if (watch_.opponentLeft) {
-        throw OnlineError(sayText("the other player (", "对手 (") + seen_.opponentName +
-                          sayText(") left during the race, after ", ") 在比赛中离开了, 已跑 ") +
-                          std::to_string(watched->distance) + sayText(" km", " 公里"));
+        throw OnlineError(opponentText() + sayText(" left during the race, after ", " 在比赛中离开了, 已跑 ") +
+                          formatFixed(watched->distance, 2) + sayText(" km", " 公里"));
+      }
+      if (watch_.closed) {
+        throw OnlineError(sayText("the room service closed the room during the race: the other player's car never came",
+                                  "房间服务在比赛中关闭了房间: 对手的车一直没来"));
       }
       if (Clock::now() > until) throw OnlineError(sayText("the race did not end", "比赛没有结束"));
       if (!givenUp && watched->distance * 1000 >= static_cast<float>(options_.distance)) {
@@ -284,7 +326,10 @@ private:
       noteOpponent();
     }
     if (!watched) throw OnlineError(sayText("the player car disappeared", "玩家的车不见了"));
-    if (!framesUntil([this] { return revealed(); }, kMaxRevealSeconds)) {
+    if (!framesUntil([this] {
+          leaveWhenBothOver();
+          return revealed();
+        }, kMaxRevealSeconds)) {
       throw OnlineError(sayText("the results screen was not revealed", "结果画面没有出现"));
     }
     noteOpponent();
@@ -314,19 +359,28 @@ private:
     return true;
   }
 
-  // Stays in the room until the other player's race is over as well, so that it can race to its own end.
-  // A phone whose race is over goes back to its menu, which ends its car's stream: when the other car's
-  // records have stopped, the other race is over too and this phone leaves; otherwise it waits in its
-  // menu until the other player leaves.
+  // The other player's race is over too, as far as this phone can know: it said so, or it has gone.
+  bool opponentDone() const {
+    if (watch_.opponentLeft || watch_.disconnected) return true;
+    for (const NetPlayer& player : online_.client().playerList()) {
+      if (!player.isLocal && OnlineRace::saysRaceOver(player)) return true;
+    }
+    return false;
+  }
+
+  // Called once this phone's race is over: leaves the room as soon as the other race is over as well.
+  void leaveWhenBothOver() {
+    NetClient& client = online_.client();
+    if (client.inRoom() && opponentDone()) client.leaveRoom();
+  }
+
+  // Waits, after the results, for the other player's race to end, so that it can race to its own end.
   void linger() {
-    const int before = seen_.records;
     framesUntil([this] {
       noteOpponent();
-      return watch_.opponentLeft || watch_.disconnected;
-    }, kQuietSeconds);
-    if (watch_.opponentLeft || watch_.disconnected || seen_.records == before) return;
-    if (!player_.backToMenu()) throw OnlineError(sayText("the menu did not load after the race", "比赛后菜单没有加载"));
-    framesUntil([this] { return watch_.opponentLeft || watch_.disconnected; }, options_.linger);
+      leaveWhenBothOver();
+      return !online_.client().inRoom();
+    }, options_.linger);
   }
 
   OnlineOptions options_;
@@ -385,16 +439,21 @@ void print(const Seen& seen, bool json) {
 }
 
 ConnectionSettings settingsFor(const AppOptions& app, const OnlineOptions& options) {
+  ConnectionSettings settings;
   if (!options.server.empty()) {
     auto parsed = parseServerAddress(options.server);
-    if (!parsed) fail("\"" + options.server + sayText("\" is not host[:port]", "\" 不是 host[:port]"), 2);
-    return *parsed;
+    if (!parsed) fail(escapedText(options.server, true) + sayText(" is not host[:port]", " 不是 host[:port]"), 2);
+    settings = *parsed;
+  } else {
+    auto store = openInstallationSettings(resolveDataDir(app));
+    Prefs::install(store.get());
+    settings = storedConnectionSettings();
+    Prefs::install(nullptr);
   }
-  auto store = openInstallationSettings(resolveDataDir(app));
-  Prefs::install(store.get());
-  const ConnectionSettings stored = storedConnectionSettings();
-  Prefs::install(nullptr);
-  return stored;
+  if (!EnetTransport::resolves(settings.host)) {
+    fail(sayText("cannot find the room service's host ", "找不到房间服务的主机 ") + escapedText(settings.host, true));
+  }
+  return settings;
 }
 
 void run(const AppOptions& app, const OnlineOptions& options) {
@@ -408,9 +467,6 @@ void run(const AppOptions& app, const OnlineOptions& options) {
   std::string failure;
   {
     GameSession session(seeded);
-    if (!options.name.empty() && !writeProfileName(SocialSystem::defaultProfileFolder(), options.name)) {
-      fail(sayText("cannot store the user name \"", "存不了用户名 \"") + options.name + "\"", 2);
-    }
     try {
       OnlinePhone phone(session, options, settings);
       seen = phone.play();
@@ -428,7 +484,8 @@ void addOnlineCommand(CLI::App& app, const AppOptions& options) {
   auto onlineOptions = std::make_shared<OnlineOptions>();
   CLI::App* online = app.add_subcommand("online", "Play one online match through the menu lobby (headless, real time)");
   online->fallthrough();
-  online->add_option("--server", onlineOptions->server, "host[:port] of the room service (default: stored, else local)");
+  online->add_option("--server", onlineOptions->server, "host[:port] of the room service (default: stored, else local)")
+      ->check(cli::nonEmpty());
   online->add_option("--name", onlineOptions->name, "User name to sign in with, stored in the profile");
   online->add_option("--car", onlineOptions->car, "Showroom index of an owned car to race")
       ->check(cli::intFrom(0));

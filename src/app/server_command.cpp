@@ -45,7 +45,11 @@ void addServerCommand(CLI::App& app, const AppOptions&) {
       "calls) counts against --memory-budget. While it is exceeded, the peers holding more than their share\n"
       "(the budget over the number of peers) are disconnected, the heaviest first. The largest legal message\n"
       "is " + std::to_string(net::kLargestMessageBytes >> 10) + " KiB; a peer never holds more than " +
-      std::to_string(net::maxHeldBytesPerPeer(config->limits) >> 10) + " KiB while it keeps to the rules.\n");
+      std::to_string(net::maxHeldBytesPerPeer(config->limits) >> 10) + " KiB while it keeps to the rules.\n"
+      "Matchmaking: a random join is offered only the rooms made in the last " +
+      std::to_string(config->limits.offerMs / 1000) + " s (a player still looking makes a new one); a room that\n"
+      "fills and in which not every player has created an object within " +
+      std::to_string(config->limits.startTimeoutMs / 1000) + " s is closed, its players taken out.\n");
   command->add_option("--port", config->port, "UDP port to listen on (0: any free port)")
       ->capture_default_str()
       ->check(cli::integerIn(0, 65535));
@@ -61,6 +65,10 @@ void addServerCommand(CLI::App& app, const AppOptions&) {
   command->add_option("--peers-per-address", config->limits.peersPerAddress, "Most connections from one IP address")
       ->capture_default_str()
       ->check(cli::integerIn(1, 4095));
+  command->add_option("--rooms-per-address", config->limits.openRoomsPerAddress,
+                      "Most rooms waiting for players that one IP address may hold")
+      ->capture_default_str()
+      ->check(cli::integerIn(1, 1'000'000));
   command->add_option("--max-peers", config->limits.maxPeers, "Most connections at once")
       ->capture_default_str()
       ->check(cli::integerIn(1, 4095));

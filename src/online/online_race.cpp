@@ -3,6 +3,7 @@
 #include "foundation/network_keys.h"
 #include "garage/networked_view.h"
 #include "online/online_system.h"
+#include "online/room_checks.h"
 #include "online/zefro_car_script_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -24,11 +25,19 @@ const GameObject* catalogueCar(std::string_view carName) {
 
 }  // namespace
 
+bool OnlineRace::saysRaceOver(const net::NetPlayer& player) {
+  const auto found = player.customProperties.find(kRaceOver);
+  const bool* over = found == player.customProperties.end() ? nullptr : found->second.get<bool>();
+  return over && *over;
+}
+
 void OnlineRace::onEnable() {
   OnlineSystem* online = OnlineSystem::of(engine());
   if (!online) return;
   online->client().addCallbackTarget(*this);
   listening_ = true;
+  // A player's properties follow it into its next room: the last race's word must not end this one.
+  if (!toldOver_) online->client().setLocalPlayerCustomProperties({{std::string(kRaceOver), net::NetValue()}});
   // The other phone may have created its car while this one was still in the menu.
   for (const auto& [viewId, entry] : online->objects()) {
     if (!entry.object.ownedHere && !entry.car) spawnOpponentCar(entry.object);
@@ -43,6 +52,17 @@ void OnlineRace::onDisable() {
 
 void OnlineRace::update() {
   if (!requested_) createLocalCar();
+  if (!toldOver_) tellIfOver();
+}
+
+void OnlineRace::tellIfOver() {
+  OnlineSystem* online = OnlineSystem::of(engine());
+  KB_GamePlayHandler* race = raceController.get();
+  GameObject* car = race ? race->player.get() : nullptr;
+  const KB_PlayerHandler* handler = car ? car->getComponent<KB_PlayerHandler>() : nullptr;
+  if (!online || !online->client().inRoom() || !handler || !handler->gameOver) return;
+  toldOver_ = true;
+  online->client().setLocalPlayerCustomProperties({{std::string(kRaceOver), true}});
 }
 
 void OnlineRace::createLocalCar() {
@@ -71,6 +91,12 @@ void OnlineRace::onObjectCreated(const net::CreatedObject& object) {
   }
 }
 
+void OnlineRace::onPlayerPropertiesChanged(const net::NetPlayer& player, const net::PropertyTable&) {
+  if (player.isLocal) return;
+  const std::string fault = carFault(player.customProperties);
+  if (OnlineSystem* online = OnlineSystem::of(engine()); online && !fault.empty()) online->abandonRoom(fault);
+}
+
 void OnlineRace::bindLocalCar(const net::CreatedObject& object) {
   KB_GamePlayHandler* race = raceController.get();
   GameObject* car = race ? race->player.get() : nullptr;
@@ -92,12 +118,16 @@ void OnlineRace::spawnOpponentCar(const net::CreatedObject& object) {
   // The model the other player chose, as its properties name it; the created object's name otherwise.
   const GameObject* original = nullptr;
   if (const net::NetPlayer* owner = online->client().player(object.ownerPlayer)) {
+    if (const std::string fault = carFault(owner->customProperties); !fault.empty()) {
+      online->abandonRoom(fault);
+      return;
+    }
     const auto chosen = owner->customProperties.find(netkeys::kSelectedCar);
     if (chosen != owner->customProperties.end()) original = catalogueCar(chosen->second.toText());
   }
   if (!original) original = catalogueCar(object.prefab);
   if (!original) {
-    logError("online race: the other player's car \"" + object.prefab + "\" is not in the catalogue");
+    online->abandonRoom("the other player's car is not in the catalogue");
     return;
   }
   const Vector3 at{object.position.x, object.position.y, object.position.z};

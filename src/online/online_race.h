@@ -5,8 +5,12 @@
 // identity and synchronizer when the answer returns. Every car the other phone created becomes a copy of
 // the catalogue model it chose ("SelectedCar"), identified as the other player's before it wakes, so that
 // its applier dresses it from the owner's properties and the HUD and race camera pass it by.
+// Once the local race is over it says so to the room (kRaceOver), so that both phones can leave as soon as
+// both races are over.
 
 #include "platform/core/component.h"
+#include <string_view>
+
 #include "platform/core/handle.h"
 #include "platform/net/net_callbacks.h"
 
@@ -18,6 +22,10 @@ class OnlineRace : public Component, private net::NetCallbacks {
 public:
   // The joiner starts one lane to the right of the creator, so the two cars never start inside each other.
   static constexpr float kJoinerLaneOffset = 3.5f;
+  // Player property: true once that player's race is over; removed when its next race starts.
+  static constexpr std::string_view kRaceOver = "RaceOver";
+
+  static bool saysRaceOver(const net::NetPlayer& player);
 
   // Scene data.
   Handle<KB_GamePlayHandler> raceController;
@@ -28,13 +36,17 @@ public:
 
 private:
   void onObjectCreated(const net::CreatedObject& object) override;
+  // The other player's look must stay sound for as long as its car is dressed from it.
+  void onPlayerPropertiesChanged(const net::NetPlayer& player, const net::PropertyTable& changes) override;
 
   void createLocalCar();
+  void tellIfOver();
   void bindLocalCar(const net::CreatedObject& object);
   void spawnOpponentCar(const net::CreatedObject& object);
 
   bool listening_ = false;
   bool requested_ = false;  // the local car's creation was asked for
+  bool toldOver_ = false;   // the room has heard that this race is over
 };
 
 }  // namespace nm

@@ -4,6 +4,7 @@
 #include "garage/networked_view.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 
 namespace nm {
 
@@ -26,6 +27,12 @@ net::NetView* OnlineSystem::view(std::int32_t viewId) {
 
 void OnlineSystem::bindCar(std::int32_t viewId, GameObject& car) {
   if (auto found = objects_.find(viewId); found != objects_.end()) found->second.car = car;
+}
+
+void OnlineSystem::abandonRoom(const std::string& why) {
+  logWarning("online: leaving the room: " + why);  // whoever reports the match says it to the player
+  if (abandoned_.empty()) abandoned_ = why;
+  client_.leaveRoom();
 }
 
 bool OnlineSystem::isMine(const NetworkedView* view) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "garage/online_seam.h"
 #include "platform/core/handle.h"
@@ -43,6 +44,12 @@ public:
   net::NetView* view(std::int32_t viewId);
   void bindCar(std::int32_t viewId, GameObject& car);
 
+  // Leaves the room because what it holds cannot be raced; the first `why` of the run is kept for whoever
+  // reports the match.
+  void abandonRoom(const std::string& why);
+  // Empty unless a room was abandoned.
+  const std::string& abandoned() const { return abandoned_; }
+
   bool inRoom() const override { return client_.inRoom(); }
   // A car without a network identity yet is one this phone made itself.
   bool isMine(const NetworkedView* view) const override;
@@ -57,6 +64,7 @@ private:
   net::ConnectionSettings settings_;
   net::NetClient client_;
   std::map<std::int32_t, RoomObject> objects_;  // declared after the client: views detach before it goes
+  std::string abandoned_;
 };
 
 }  // namespace nm

@@ -1,6 +1,5 @@
 #include "online/zefro_menu_manager.h"
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include "menu/kb_main_menu_handler.h"
 #include "online/online_system.h"
 #include "online/play_services_system.h"
+#include "online/room_checks.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -121,6 +121,8 @@ void ZefroMenuManager::onCreatedRoom() {
 }
 
 void ZefroMenuManager::onJoinedRoom() {
+  waited_ = 0;
+  startCalled_ = false;
   const net::NetClient& client = OnlineSystem::of(engine())->client();
   logInfo("Joined room " + (client.room() ? client.room()->name : std::string()));
   if (client.isMasterClient()) return;
@@ -134,6 +136,7 @@ void ZefroMenuManager::onJoinedRoom() {
 }
 
 void ZefroMenuManager::onPlayerEnteredRoom(const net::NetPlayer& player) {
+  waited_ = 0;
   showOpponent(player);
   invoke("MatchStartText", kMatchStartTextDelay);
   invoke("StartTime", kStartTimeDelay);
@@ -189,24 +192,38 @@ void ZefroMenuManager::StartTime() {
   }
 }
 
-void ZefroMenuManager::StartTimer() { isTimerStart = true; }
+void ZefroMenuManager::StartTimer() {
+  isTimerStart = true;
+  startCalled_ = true;
+}
+
+void ZefroMenuManager::onPlayerLeftRoom(const net::NetPlayer&) { waited_ = 0; }
+
+void ZefroMenuManager::lookAgainIfStuck(net::NetClient& client) {
+  if (startCalled_) return;
+  waited_ += engine().deltaTime();
+  const bool alone = client.playerList().size() < 2;
+  if (waited_ < (alone ? kAloneSeconds : kStartWaitSeconds)) return;
+  logInfo(alone ? "lobby: nobody came; looking for another room" : "lobby: the match did not start; looking for another room");
+  lookAgain_ = true;
+  client.leaveRoom();
+}
 
 void ZefroMenuManager::update() {
   OnlineSystem* online = OnlineSystem::of(engine());
-  if (!online || !online->client().inRoom() || !isTimerStart) return;
+  if (!online || !online->client().inRoom()) return;
+  lookAgainIfStuck(online->client());
+  if (!online->client().inRoom() || !isTimerStart) return;
   startTimer -= engine().deltaTime();
   setText(infoText, std::string(kStartingIn) + std::to_string(static_cast<int>(std::trunc(startTimer))) +
                         std::string(kSecs));
   if (startTimer > 0) return;
 
   isTimerStart = false;
-  const net::RoomInfo* room = online->client().room();
-  const auto scene = room ? room->customProperties.find(netkeys::kScene) : net::PropertyTable::const_iterator{};
-  const std::string text = room && scene != room->customProperties.end() ? scene->second.toText() : std::string();
   int sceneIndex = 0;
-  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), sceneIndex);
-  if (text.empty() || parsed.ec != std::errc{} || parsed.ptr != text.data() + text.size()) {
-    logError("lobby: the room's scene \"" + text + "\" is not a number; the race does not start");
+  const std::string fault = sceneFault(*online->client().room(), sceneIndex);
+  if (!fault.empty()) {
+    online->abandonRoom(fault);
     return;
   }
   if (KB_MainMenuHandler* menu = mainMenuHandler.get()) {
@@ -259,6 +276,10 @@ void ZefroMenuManager::onLeftRoom() {
   }
   setText(infoText, std::string(kWaitingPlayer));
   setText(myPlayerNameText, "");
+  // Taken out by the service (a room that did not start), or left to look again: back to matchmaking.
+  const net::NetClient& client = OnlineSystem::of(engine())->client();
+  if (lookAgain_ || !client.leftOnRequest()) MatchWithUser();
+  lookAgain_ = false;
 }
 
 std::string ZefroMenuManager::nameOf(const net::PropertyTable& properties, std::int32_t playerNumber) {

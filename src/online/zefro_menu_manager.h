@@ -5,6 +5,10 @@
 // "StartTimer" call counts 3 seconds down on both phones; at zero each phone publishes its car's look and
 // loads the room's race scene through the menu's multiplayer selection.
 //
+// A phone does not wait for ever in a room that does not start: alone in it for kAloneSeconds (the service
+// stops offering a room soon after it opens), or with another player but no start call after
+// kStartWaitSeconds, it leaves and looks again; so it does when the service closes its room.
+//
 // Every handler runs on the main thread: client callbacks and the remote call come from the online
 // system's frame start. Without an online system (an offline engine) the lobby does nothing.
 
@@ -33,6 +37,9 @@ public:
   static constexpr std::int32_t kLobbyViewId = 1;
   // Shown for a player whose "Name" property is missing.
   static constexpr std::string_view kPlaceholderName = "Player";
+  static constexpr float kAloneSeconds = 5;
+  // The creator's start call comes 5 s after the other player's arrival.
+  static constexpr float kStartWaitSeconds = 8;
 
   // Scene data.
   Handle<PlayServicesSystem> playServicesSystem;
@@ -72,7 +79,10 @@ private:
   void onCreatedRoom() override;
   void onJoinedRoom() override;
   void onPlayerEnteredRoom(const net::NetPlayer& player) override;
+  void onPlayerLeftRoom(const net::NetPlayer& player) override;
   void onLeftRoom() override;
+
+  void lookAgainIfStuck(net::NetClient& client);
 
   void showOpponent(const net::NetPlayer& player);
   void showAvatar();
@@ -81,6 +91,9 @@ private:
   static std::string nameOf(const net::PropertyTable& properties, std::int32_t playerNumber);
 
   bool started_ = false;  // the first enable has run
+  float waited_ = 0;       // seconds in the room since it was joined or a player came or went
+  bool startCalled_ = false;  // "StartTimer" arrived in this room
+  bool lookAgain_ = false;    // this phone left to look for another room
   bool listening_ = false;
   net::NetView view_{kLobbyViewId};
 };

@@ -1,9 +1,11 @@
 // nearmiss online as players run it: two processes meet through a `nearmiss server` process on loopback
-// and race each other; an unreachable service, another game version and a leaving opponent are failures.
+// and race each other, and leave once both races are over; an unreachable service, another game version and
+// an opponent who leaves once the match has begun are failures, each said in one line.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -63,10 +65,13 @@ protected:
 TEST_F(OnlineCommand, TwoPhonesMeetInTheLobbyAndRaceTheRoomsSceneSeeingEachOthersCar) {
   net::testing::ServerProcess server;
   ASSERT_NE(server.port(), 0) << "the server did not start";
-  const std::string online = " online --json --server 127.0.0.1:" + std::to_string(server.port()) + " --distance 300";
+  const std::string online = " online --json --server 127.0.0.1:" + std::to_string(server.port()) + " --distance 50";
   auto ada = std::async(std::launch::async, [&] { return run("--data-dir " + dataDir("ada") + online + " --name Ada"); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // so the first has its room when the second looks
-  auto bob = std::async(std::launch::async, [&] { return run("--data-dir " + dataDir("bob") + online + " --name Bob"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // so the first has its room when the second looks
+  // Bob's name holds an escape sequence that retitles a terminal, a bell and a byte that is not UTF-8.
+  auto bob = std::async(std::launch::async, [&] {
+    return run("--data-dir " + dataDir("bob") + online + " --name \"$(printf 'Bob\\033]0;x\\007\\377')\"");
+  });
   const Outcome adaRan = ada.get();
   const Outcome bobRan = bob.get();
   ASSERT_EQ(adaRan.exitCode, 0) << adaRan.out;
@@ -76,7 +81,7 @@ TEST_F(OnlineCommand, TwoPhonesMeetInTheLobbyAndRaceTheRoomsSceneSeeingEachOther
   ASSERT_FALSE(adaSaw.is_discarded()) << adaRan.out;
   ASSERT_FALSE(bobSaw.is_discarded()) << bobRan.out;
 
-  EXPECT_EQ(adaSaw.at("opponent").at("name"), "Bob");
+  EXPECT_EQ(adaSaw.at("opponent").at("name"), "Bob\\u{1b}]0;x\\u{7}\\u{ff}");
   EXPECT_EQ(bobSaw.at("opponent").at("name"), "Ada");
   EXPECT_EQ(adaSaw.at("scene"), bobSaw.at("scene"));
   EXPECT_GE(adaSaw.at("scene").get<int>(), 1);
@@ -112,47 +117,63 @@ TEST_F(OnlineCommand, AServiceThatCannotBeReachedOrRefusesTheVersionEndsWithACle
   EXPECT_NE(refused.out.find("nearmiss online: the room service at 127.0.0.1:"), std::string::npos)
       << refused.out;
   EXPECT_NE(refused.out.find("v1"), std::string::npos) << "names the version: " << refused.out;
+  EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << refused.out;
 
   other.stop();
   const Outcome unreachable =
       run("--data-dir " + dataDir("ada") + " online --name Ada --server 127.0.0.1:" + std::to_string(other.port()));
   EXPECT_EQ(unreachable.exitCode, 1) << unreachable.out;
   EXPECT_NE(unreachable.out.find("nearmiss online: cannot reach the room service"), std::string::npos) << unreachable.out;
+  EXPECT_EQ(std::count(unreachable.out.begin(), unreachable.out.end(), '\n'), 1) << unreachable.out;
 }
 
-TEST_F(OnlineCommand, AnOpponentWhoLeavesTheRoomEndsTheMatch) {
+// Bob, the test, waits in his room; once the game has joined it he starts the countdown and leaves at the
+// given moment: in the lobby's countdown, or once the game's race has begun.
+TEST_F(OnlineCommand, AnOpponentWhoLeavesOnceTheMatchHasBegunEndsItWithOneLineSayingWhere) {
   net::testing::ServerProcess server;
   ASSERT_NE(server.port(), 0);
-  // The test is the other phone: it waits in its room and leaves as soon as the game has joined it.
-  net::testing::Phone bob(std::make_unique<net::EnetTransport>(), "Bob");
-  bob.client.setLocalPlayerCustomProperties({{"Name", "Bob"}});
-  bob.client.connect({"127.0.0.1", server.port()}, "v1");
-  for (int i = 0; i < 500 && !bob.client.isConnected(); ++i) {
-    bob.client.service();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(bob.client.isConnected());
-  bob.matchInto("77");
-  auto ada = std::async(std::launch::async, [&] {
-    return run("--data-dir " + dataDir("ada") + " online --name Ada --server 127.0.0.1:" + std::to_string(server.port()));
-  });
-  bool left = false;
-  while (ada.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-    bob.client.service();
-    if (!left && bob.client.inRoom() && bob.client.playerList().size() == 2) {
-      for (int i = 0; i < 20; ++i) {  // long enough for the game to show Bob as found
-        bob.client.service();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      bob.client.leaveRoom();
-      left = true;
+  struct Case {
+    bool inRace;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {false, "nearmiss online: the other player (Bob) left the room in the lobby, during the countdown\n"},
+      {true, "nearmiss online: the other player (Bob) left during the race, after 0.00 km\n"},
+  };
+  for (const Case& c : cases) {
+    net::testing::Phone bob(std::make_unique<net::EnetTransport>(), "Bob");
+    bob.client.setLocalPlayerCustomProperties({{"Name", "Bob"}});
+    bob.client.connect({"127.0.0.1", server.port()}, "v1");
+    for (int i = 0; i < 500 && !bob.client.isConnected(); ++i) {
+      bob.client.service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    ASSERT_TRUE(bob.client.isConnected());
+    net::NetView lobby(1);
+    lobby.setRpcHandler("StartTimer", [](const auto&, const auto&) {});
+    bob.client.attachView(lobby);
+    bob.matchInto(c.inRace ? "race" : "lobby");
+    const std::string dir = dataDir(c.inRace ? "race" : "lobby");
+    auto ada = std::async(std::launch::async, [&] {
+      return run("--data-dir " + dir + " online --name Ada --seconds 20 --server 127.0.0.1:" +
+                 std::to_string(server.port()));
+    });
+    bool started = false, left = false;
+    while (ada.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+      bob.client.service();
+      if (!started && bob.client.inRoom() && bob.client.playerList().size() == 2) {
+        started = lobby.rpc("StartTimer", net::RpcTarget::AllKept);
+      }
+      // In the countdown at once; in the race once the game's car is there.
+      if (started && !left && (!c.inRace || !bob.objects.empty())) left = bob.client.leaveRoom();
+    }
+    bob.client.detachView(lobby);
+    const Outcome outcome = ada.get();
+    EXPECT_TRUE(left);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.out;
+    ASSERT_GE(outcome.out.size(), c.expected.size()) << outcome.out;
+    EXPECT_EQ(outcome.out.substr(outcome.out.size() - c.expected.size()), c.expected) << outcome.out;
   }
-  const Outcome outcome = ada.get();
-  EXPECT_TRUE(left);
-  EXPECT_EQ(outcome.exitCode, 1) << outcome.out;
-  EXPECT_NE(outcome.out.find("nearmiss online: the other player (Bob) left the room before the race"), std::string::npos)
-      << outcome.out;
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ using Clock = std::chrono::steady_clock;
 class Server {
 public:
   Server() {
+    // Every phone here comes from one address.
     std::vector<std::string> args = {NEARMISS_EXECUTABLE, "server", "--bind", "127.0.0.1", "--port", "0",
-                                     "--peers-per-address", "4000"};
+                                     "--peers-per-address", "4000", "--rooms-per-address", "4000"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "garage/kb_mod_applier.h"
@@ -148,6 +149,28 @@ TEST_F(OnlineRaceTest, TheOtherPlayersCarIsItsChosenModelDressedStrippedAndFollo
   bob_->client.leaveRoom();
   game_.frames(3);
   EXPECT_FALSE(game_.engine.find(catalogueName(1) + "(Clone)"));
+}
+
+TEST_F(OnlineRaceTest, APhoneWhoseRaceIsOverSaysSoToTheRoom) {
+  const auto adaSays = [this] {
+    const net::NetPlayer* ada = bob_->client.player(game_.client().localPlayer().playerNumber);
+    return ada && OnlineRace::saysRaceOver(*ada);
+  };
+  game_.frames(10);
+  EXPECT_FALSE(adaSays());
+  adaCar().getComponent<KB_PlayerHandler>()->gameOver = true;
+  game_.frames(2);
+  EXPECT_TRUE(adaSays());
+}
+
+TEST_F(OnlineRaceTest, AnUnsoundLookOfTheOtherPlayerLeavesTheRoom) {
+  bob_->client.createObject(catalogueName(1), {5.25f, 0.5f, 0}, {0, 0, 0, 1});
+  game_.frames(3);
+  ASSERT_TRUE(game_.engine.find(catalogueName(1) + "(Clone)"));
+  bob_->client.setLocalPlayerCustomProperties({{"BodyColor", net::NetVector3{std::nanf(""), 0, 0}}});
+  game_.frames(3);
+  EXPECT_EQ(game_.online->abandoned(), "the other player's body colour is not finite");
+  EXPECT_FALSE(game_.client().inRoom());
 }
 
 }  // namespace

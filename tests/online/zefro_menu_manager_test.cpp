@@ -183,5 +183,41 @@ TEST(ZefroMenuManager, MatchWithoutSignInSignsInFirstAndAThirdPlayerFindsNoPlace
   EXPECT_NE(cleo.client.room()->name, game.client().room()->name);
 }
 
+TEST(ZefroMenuManager, AJoinerWhoseRoomDoesNotStartLeavesAndLooksAgain) {
+  OnlineGame game;
+  net::testing::Phone& squatter = game.otherPhone("Sam", {{"Name", "Sam"}});
+  squatter.matchInto("held");
+  game.frames(2);
+  game.signInAndPublish();
+  game.press(buttons::kMatch);
+  ASSERT_TRUE(game.framesUntil([&] { return game.client().inRoom(); }, 1));
+  EXPECT_EQ(game.client().room()->name, "held");
+  const std::string left = "left:" + std::to_string(game.client().localPlayer().playerNumber);
+  // No start call comes: the joiner leaves and looks again (the in-process service offers every room).
+  game.frames(static_cast<int>((ZefroMenuManager::kStartWaitSeconds - 0.5f) / OnlineGame::kFrame));
+  EXPECT_FALSE(squatter.saw(left));
+  EXPECT_TRUE(game.framesUntil([&] { return squatter.saw(left); }, 1));
+  EXPECT_TRUE(game.framesUntil([&] { return game.client().inRoom(); }, 1));
+}
+
+TEST(ZefroMenuManager, ARoomWhoseSceneIsNotARaceSceneIsLeftWithoutLoadingIt) {
+  OnlineGame game;
+  net::testing::Phone& bob = game.otherPhone("Bob", {{"Name", "Bob"}});
+  bob.client.createRoom("odd", net::RoomOptions{2, true, true, {{"Scene", "-99"}}});
+  game.frames(2);
+  net::NetView bobLobby(ZefroMenuManager::kLobbyViewId);
+  bob.client.attachView(bobLobby);
+  game.signInAndPublish();
+  game.press(buttons::kMatch);
+  ASSERT_TRUE(game.framesUntil([&] { return game.client().inRoom(); }, 1));
+  bobLobby.rpc("StartTimer", net::RpcTarget::AllKept);
+  EXPECT_TRUE(game.framesUntil([&] { return !game.online->abandoned().empty(); }, 5));
+  game.frames(2);
+  EXPECT_EQ(game.online->abandoned(), "the room's race scene is not 1 to 9");
+  EXPECT_FALSE(game.client().inRoom());
+  EXPECT_EQ(game.engine.sceneBuildIndex(), kMenuSceneBuildIndex);
+  bob.client.detachView(bobLobby);
+}
+
 }  // namespace
 }  // namespace nm

@@ -7,7 +7,8 @@
 
 namespace nm::net {
 
-EnetTransport::EnetTransport(std::size_t maxPacketBytes) : maxPacketBytes_(maxPacketBytes) {}
+EnetTransport::EnetTransport(std::size_t maxPacketBytes, std::string localAddress)
+    : maxPacketBytes_(maxPacketBytes), localAddress_(std::move(localAddress)) {}
 
 EnetTransport::~EnetTransport() {
   if (peer_ && connected_) enet_peer_disconnect_now(peer_, 0);
@@ -21,6 +22,11 @@ void EnetTransport::close() {
   connected_ = false;
 }
 
+bool EnetTransport::resolves(const std::string& host) {
+  ENetAddress address{};
+  return ensureEnetInitialised() && enet_address_set_host(&address, host.c_str()) == 0;
+}
+
 bool EnetTransport::connect(const ConnectionSettings& settings) {
   if (!ensureEnetInitialised()) return false;
   close();
@@ -31,7 +37,12 @@ bool EnetTransport::connect(const ConnectionSettings& settings) {
     return false;
   }
   address.port = settings.port;
-  host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+  ENetAddress local{};
+  if (!localAddress_.empty() && enet_address_set_host_ip(&local, localAddress_.c_str()) != 0) {
+    logError("network: not an IP address: " + localAddress_);
+    return false;
+  }
+  host_ = enet_host_create(localAddress_.empty() ? nullptr : &local, 1, kChannelCount, 0, 0);
   if (!host_) {
     logError("network: cannot open a client socket");
     return false;

@@ -1,6 +1,8 @@
 #pragma once
 // The client transport over ENet: one host with one peer, the service.
 
+#include <string>
+
 #include "platform/net/transport.h"
 
 typedef struct _ENetHost ENetHost;
@@ -10,11 +12,15 @@ namespace nm::net {
 
 class EnetTransport final : public ClientTransport {
 public:
-  // `maxPacketBytes` bounds what the service may send this client.
-  explicit EnetTransport(std::size_t maxPacketBytes = 1024 * 1024);
+  // `maxPacketBytes` bounds what the service may send this client; `localAddress`, when given, is the IP
+  // address the client sends from (tests that stand for players of many addresses).
+  explicit EnetTransport(std::size_t maxPacketBytes = 1024 * 1024, std::string localAddress = {});
   ~EnetTransport() override;
   EnetTransport(const EnetTransport&) = delete;
   EnetTransport& operator=(const EnetTransport&) = delete;
+
+  // Whether `host` names an address this transport can reach (a lookup that may wait on the resolver).
+  static bool resolves(const std::string& host);
 
   bool connect(const ConnectionSettings& settings) override;
   void send(Channel channel, std::span<const std::uint8_t> bytes) override;
@@ -26,6 +32,7 @@ private:
   void close();
 
   std::size_t maxPacketBytes_;
+  std::string localAddress_;
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
   bool connected_ = false;

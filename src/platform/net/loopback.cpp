@@ -54,7 +54,7 @@ std::unique_ptr<ClientTransport> LoopbackHub::makeTransport() { return std::make
 PeerId LoopbackHub::attach(LoopbackTransport& transport) {
   const PeerId peer = nextPeer_++;
   transports_.emplace(peer, &transport);
-  rooms_.peerConnected(peer, 0);
+  rooms_.peerConnected(peer, 0, peer);  // each transport its own address
   return peer;
 }
 

@@ -200,7 +200,8 @@ void NetClient::handle(ServerMessage& message) {
   }
   if (auto* refused = std::get_if<RefusedMsg>(&message)) {
     refusal_ = refused->reason;
-    logError("network: the service refused this client: " + refused->reason);
+    // Its reason reaches the targets with the disconnection; the log keeps a copy.
+    logWarning("network: the service refused this client: " + refused->reason);
     return;
   }
   if (auto* failed = std::get_if<OperationFailedMsg>(&message)) return onOperationFailed(*failed);
@@ -358,6 +359,7 @@ void NetClient::finishLeaving() {
   room_ = RoomInfo{};
   local_.playerNumber = 0;
   state_ = State::Ready;
+  leftOnRequest_ = leaving_;
   leaving_ = false;
   for (std::int32_t id : removed) notify([&](NetCallbacks& t) { t.onObjectRemoved(id); });
   notify([](NetCallbacks& t) { t.onLeftRoom(); });

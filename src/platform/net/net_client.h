@@ -65,6 +65,8 @@ public:
   bool createRoom(std::string name, RoomOptions options);
   // Leaving removes every created object of the room on this client, then reports onLeftRoom.
   bool leaveRoom(bool becomeInactive = true);
+  // Whether the room last left was left because this client asked; false when the service closed it.
+  bool leftOnRequest() const { return leftOnRequest_; }
 
   bool inRoom() const { return state_ == State::InRoom && !leaving_; }
   bool isMasterClient() const { return inRoom() && room_.masterPlayer == local_.playerNumber; }
@@ -114,6 +116,7 @@ private:
   std::unique_ptr<ClientTransport> transport_;
   State state_ = State::Idle;
   bool leaving_ = false;  // a leave was sent; room events are ignored until the service confirms it
+  bool leftOnRequest_ = false;
   std::string gameVersion_;
   std::string disconnectReason_;
   std::string refusal_;  // the service's reason, reported with the disconnection that follows it

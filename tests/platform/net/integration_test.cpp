@@ -134,7 +134,7 @@ TEST(ServerIntegration, AClientOfAnotherVersionIsRefused) {
   ASSERT_TRUE(serviceUntil(phone, [&] { return !phone.events.empty(); }));
   EXPECT_THAT(phone.events[0], ::testing::HasSubstr("disconnected:version mismatch"));
   EXPECT_FALSE(phone.client.isConnected());
-  EXPECT_TRUE(log.containsError("version mismatch"));
+  EXPECT_TRUE(log.contains("version mismatch"));
 }
 
 TEST(EnetServer, RefusesPeersBeyondTheLimitPerAddress) {

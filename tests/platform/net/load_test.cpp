@@ -1,7 +1,9 @@
 // Load: 500 clients over real ENet on loopback for 60 s (NEARMISS_LOAD_SECONDS overrides). 450 honest ones
-// join rooms of two, stream poses at 30 Hz and leave at random; 50 hostile ones (10 %) either fill every
-// allowance (room and player properties, kept calls) in rooms of their own, or hold unfinished large
-// messages. Prints honest joins and meetings per second, what the service held, peak RSS and CPU used.
+// join rooms of two, stream poses at 30 Hz and leave at random; 50 hostile ones (10 %) fill every
+// allowance (room and player properties, kept calls) in rooms of their own, hold unfinished large messages,
+// or squat rooms. Prints honest matches per second beside peak RSS, what the service held and CPU used.
+// Then matchmaking under squatters: 2000 of them from 250 addresses, and honest pairs that must meet
+// within 15 s.
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -17,7 +19,12 @@
 #include <set>
 #include <thread>
 
+#include <enet/enet.h>
+
+#include <optional>
+
 #include "fragment_holder.h"
+#include "platform/net/enet_library.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/net_client.h"
 #include "platform/net/server/enet_server.h"
@@ -29,8 +36,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int kClients = 450;       // honest
-constexpr int kFillers = 25;        // hostile: fill their allowances
-constexpr int kHolders = 25;        // hostile: hold fragments
+constexpr int kFillers = 15;        // hostile: fill their allowances
+constexpr int kHolders = 15;        // hostile: hold fragments
+constexpr int kSquatterHosts = 10;  // hostile: two room squatters from each of these addresses
 constexpr int kRate = 30;
 constexpr std::size_t kBudget = 16 * 1024 * 1024;  // small, so that the hostile share exceeds it
 
@@ -40,6 +48,12 @@ double threadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+long peakRssKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 double processCpuSeconds() {
@@ -59,11 +73,14 @@ struct Totals {
 
 bool isHonest(const std::string& nickName) { return nickName.starts_with("c"); }
 
+// Players come from addresses of their own, as phones do: 127.1.x.y.
+std::string playerAddress(int index) { return "127.1." + std::to_string(index / 250) + "." + std::to_string(1 + index % 250); }
+
 class LoadClient final : public NetCallbacks {
 public:
   LoadClient(int index, ConnectionSettings settings, std::mt19937& random, Totals& totals)
       : index_(index), settings_(std::move(settings)), random_(random), totals_(totals),
-        client_(std::make_unique<EnetTransport>()) {
+        client_(std::make_unique<EnetTransport>(kLargestMessageBytes, playerAddress(index))) {
     client_.addCallbackTarget(*this);
     client_.setNickName(nick(index));
     client_.setSerializationRate(kRate);
@@ -175,8 +192,9 @@ private:
 // kept calls) and sits in it; when dropped, it comes back and does it again.
 class Filler final : public NetCallbacks {
 public:
-  Filler(int index, ConnectionSettings settings) : index_(index), settings_(std::move(settings)),
-                                                   client_(std::make_unique<EnetTransport>()), lobby_(1) {
+  Filler(int index, ConnectionSettings settings)
+      : index_(index), settings_(std::move(settings)),
+        client_(std::make_unique<EnetTransport>(kLargestMessageBytes, playerAddress(kClients + index))), lobby_(1) {
     client_.addCallbackTarget(*this);
     client_.setNickName("h" + std::to_string(index));
     client_.attachView(lobby_);
@@ -233,6 +251,64 @@ private:
   Clock::time_point renewAt_;
 };
 
+constexpr int kSquattersPerAddress = 8;
+
+// Hostile: raw peers from one loopback address of their own that each create a two-player room and then
+// only keep the link up. Answers are read and dropped.
+
+class SquatterHost {
+public:
+  SquatterHost(int address, std::uint16_t port, int peers = kSquattersPerAddress) : name_("127.0." + std::to_string(1 + address / 250) + "." +
+                                                        std::to_string(2 + address % 250)) {
+    ensureEnetInitialised();
+    ENetAddress local{};
+    enet_address_set_host_ip(&local, name_.c_str());
+    host_ = enet_host_create(&local, static_cast<std::size_t>(peers), kChannelCount, 0, 0);
+    if (!host_) return;
+    host_->duplicatePeers = static_cast<std::size_t>(peers);
+    ENetAddress service{};
+    enet_address_set_host_ip(&service, "127.0.0.1");
+    service.port = port;
+    for (int i = 0; i < peers; ++i) enet_host_connect(host_, &service, kChannelCount, 0);
+  }
+  ~SquatterHost() {
+    if (host_) enet_host_destroy(host_);
+  }
+  SquatterHost(const SquatterHost&) = delete;
+  SquatterHost& operator=(const SquatterHost&) = delete;
+
+  // Greets and asks for a room once connected.
+  void step() {
+    ENetEvent event;
+    while (host_ && enet_host_service(host_, &event, 0) > 0) {
+      if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        send(event.peer, HelloMsg{"v1", "s"});
+        send(event.peer, CreateRoomMsg{name_ + "-" + std::to_string(++rooms_), RoomOptions{2, true, true, {}}, {}});
+      }
+      if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+      ServerMessage message;
+      std::string error;
+      if (decode(std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength), message, error) &&
+          std::holds_alternative<RoomJoinedMsg>(message)) {
+        ++held_;
+      }
+      enet_packet_destroy(event.packet);
+    }
+  }
+  int roomsHeld() const { return held_; }
+
+private:
+  static void send(ENetPeer* peer, const ClientMessage& message) {
+    const auto bytes = encode(message);
+    enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  }
+
+  std::string name_;
+  ENetHost* host_ = nullptr;
+  int rooms_ = 0;
+  int held_ = 0;
+};
+
 // Pairs in which each side sees the other in a room of the same name, or not: a mismatch is a fault only
 // when it is still there one second later (a leave may be in flight at the moment of the sample).
 std::set<std::string> mismatches(const std::vector<std::unique_ptr<LoadClient>>& clients) {
@@ -258,7 +334,7 @@ TEST(NetLoad, HonestClientsKeepMeetingWhileATenthAreHostile) {
   ServerConfig config;
   config.bindAddress = "127.0.0.1";
   config.port = 0;
-  constexpr int kAll = kClients + kFillers + kHolders;
+  constexpr int kAll = kClients + kFillers + kHolders + 2 * kSquatterHosts;
   config.limits.peersPerAddress = kAll + 100;
   config.limits.maxPeers = kAll + 100;
   config.limits.peerTimeoutMs = 3000;
@@ -284,6 +360,8 @@ TEST(NetLoad, HonestClientsKeepMeetingWhileATenthAreHostile) {
   for (int i = 0; i < kFillers; ++i) fillers.push_back(std::make_unique<Filler>(i, settings));
   std::vector<Holder> holders;
   for (int i = 0; i < kHolders; ++i) holders.emplace_back(server.port());
+  std::vector<std::unique_ptr<SquatterHost>> squatters;
+  for (int i = 0; i < kSquatterHosts; ++i) squatters.push_back(std::make_unique<SquatterHost>(i, server.port(), 2));
 
   const auto start = Clock::now();
   const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(runSeconds));
@@ -297,6 +375,7 @@ TEST(NetLoad, HonestClientsKeepMeetingWhileATenthAreHostile) {
     for (auto& c : clients) c->step(now);
     for (auto& f : fillers) f->step(now);
     for (auto& h : holders) h.step(now);
+    for (auto& q : squatters) q->step();
     ++ticks;
     if (now >= nextSample) {
       nextSample += 1s;
@@ -315,6 +394,7 @@ TEST(NetLoad, HonestClientsKeepMeetingWhileATenthAreHostile) {
   const double elapsed = seconds(Clock::now() - start);
   fillers.clear();
   holders.clear();
+  squatters.clear();
 
   // Everyone leaves, then goes away.
   for (auto& c : clients) c->finish();
@@ -344,11 +424,14 @@ TEST(NetLoad, HonestClientsKeepMeetingWhileATenthAreHostile) {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("load: %d honest and %d hostile clients (%d filling allowances, %d holding fragments) for %.1f s "
-              "at %.1f client ticks/s\n",
-              kClients, kFillers + kHolders, kFillers, kHolders, elapsed, ticks / elapsed);
-  std::printf("load: honest joins %.1f/s, honest meetings %.1f/s, honest clients dropped %ld\n",
-              totals.joins / elapsed, totals.meetings / elapsed, totals.honestDropped);
+  std::printf("load: %d honest and %d hostile clients (%d filling allowances, %d holding fragments, %d squatting "
+              "rooms) for %.1f s at %.1f client ticks/s\n",
+              kClients, kFillers + kHolders + 2 * kSquatterHosts, kFillers, kHolders, 2 * kSquatterHosts, elapsed,
+              ticks / elapsed);
+  std::printf("load: honest matches %.1f/s and peak RSS %.1f MiB; honest joins %.1f/s, honest clients dropped %ld, "
+              "rooms closed for not starting %llu\n",
+              totals.meetings / elapsed, static_cast<double>(peakRssKiB()) / 1024, totals.joins / elapsed,
+              totals.honestDropped, static_cast<unsigned long long>(stats.unstartedClosed));
   std::printf("load: service held at most %.1f MiB (budget %.1f MiB); %llu peers dropped over their share, "
               "%llu malformed; peak RSS of the whole test %.1f MiB\n",
               static_cast<double>(stats.peakHeldBytes) / (1 << 20), static_cast<double>(kBudget) / (1 << 20),
@@ -360,6 +443,143 @@ TEST(NetLoad, HonestClientsKeepMeetingWhileATenthAreHostile) {
   std::printf("load: CPU %.1f s in %.1f s (%.0f%% of one core) for clients and service together; "
               "the service's thread alone %.1f s (%.0f%%)\n",
               cpu, elapsed, 100.0 * cpu / elapsed, serverCpu, 100.0 * serverCpu / elapsed);
+}
+
+// From kSquatterAddresses addresses, as many squatters as each may hold. Honest phones (each from its own
+// address) look for a match the way the lobby does: a random join, a room of their own when none is
+// offered, and a new look when a room stays alone or does not start.
+constexpr int kSquatterAddresses = 250;
+constexpr int kHonestPairs = 10;
+constexpr double kMeetWithinSeconds = 15;
+
+class HonestPhone final : public NetCallbacks {
+public:
+  static constexpr auto kAlone = 5s;       // as the lobby: alone this long, look again
+  static constexpr auto kStartWait = 8s;  // with a player who does not start the match
+
+  HonestPhone(int index, std::uint16_t port)
+      : index_(index), client_(std::make_unique<EnetTransport>(kLargestMessageBytes, playerAddress(index))) {
+    client_.addCallbackTarget(*this);
+    client_.setNickName("c" + std::to_string(index));
+    client_.connect({"127.0.0.1", port}, "v1");
+  }
+  ~HonestPhone() override { client_.removeCallbackTarget(*this); }
+
+  void step(Clock::time_point now) {
+    now_ = now;
+    if (client_.isConnected() && !client_.inRoom() && !searching_ && !met_) searching_ = client_.joinRandomRoom();
+    if (client_.inRoom() && !met_ && now - since_ >= (client_.playerList().size() < 2 ? kAlone : kStartWait)) {
+      client_.leaveRoom();
+    }
+    client_.service(now);
+  }
+
+  std::optional<double> metAfter(Clock::time_point start) const {
+    if (!met_) return std::nullopt;
+    return seconds(*met_ - start);
+  }
+  int roomsTried() const { return roomsTried_; }
+
+  void onJoinRandomFailed(std::int32_t, std::string_view) override {
+    client_.createRoom("honest-" + std::to_string(index_) + "-" + std::to_string(++created_), RoomOptions{2, true, true, {}});
+  }
+  void onCreateRoomFailed(std::int32_t, std::string_view) override { searching_ = false; }
+  void onJoinedRoom() override {
+    searching_ = false;
+    since_ = now_;
+    ++roomsTried_;
+    checkMet();
+  }
+  void onPlayerEnteredRoom(const NetPlayer&) override {
+    since_ = now_;
+    checkMet();
+  }
+  void onPlayerLeftRoom(const NetPlayer&) override { since_ = now_; }
+  void onLeftRoom() override { searching_ = false; }
+
+private:
+  void checkMet() {
+    for (const NetPlayer& p : client_.playerList()) {
+      if (!p.isLocal && isHonest(p.nickName) && !met_) met_ = now_;
+    }
+  }
+
+  int index_;
+  NetClient client_;
+  bool searching_ = false;
+  Clock::time_point now_ = Clock::now(), since_ = Clock::now();
+  std::optional<Clock::time_point> met_;
+  int created_ = 0, roomsTried_ = 0;
+};
+
+TEST(NetLoad, HonestPairsMeetAmongTwoThousandSquattedRoomsFromTwoHundredFiftyAddresses) {
+  ServerConfig config;
+  config.bindAddress = "127.0.0.1";
+  config.port = 0;
+  config.limits.helloTimeoutMs = 30000;  // thousands of handshakes queue up behind one another
+  EnetServer server;
+  std::string error;
+  ASSERT_TRUE(server.start(config, error)) << error;
+  std::atomic<bool> stop{false};
+  std::thread serverThread([&] { server.run(stop); });
+
+  // Squatters arrive ten addresses at a time: thousands of handshakes in one burst overflow the loopback
+  // socket buffers, and the rooms of handshakes that ENet retries late would come in among the honest
+  // phones. Set up once every allowance is held (or after 30 s).
+  std::vector<std::unique_ptr<SquatterHost>> squatters;
+  const int expected = static_cast<int>(kSquatterAddresses * config.limits.openRoomsPerAddress);
+  const auto setUpStart = Clock::now();
+  int rooms = 0;
+  while (rooms < expected && Clock::now() - setUpStart < 30s) {
+    for (int i = 0; i < 10 && squatters.size() < kSquatterAddresses; ++i) {
+      squatters.push_back(std::make_unique<SquatterHost>(static_cast<int>(squatters.size()), server.port()));
+    }
+    for (auto& q : squatters) q->step();
+    std::this_thread::sleep_for(10ms);
+    rooms = 0;
+    for (const auto& q : squatters) rooms += q->roomsHeld();
+  }
+  const double setUp = seconds(Clock::now() - setUpStart);
+
+  std::vector<std::unique_ptr<HonestPhone>> phones;
+  std::vector<Clock::time_point> started;
+  const auto start = Clock::now();
+  auto nextPhone = start;
+  const auto end = start + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(kMeetWithinSeconds + 1 + 0.6 * kHonestPairs));
+  while (Clock::now() < end) {
+    const auto now = Clock::now();
+    if (phones.size() < 2 * kHonestPairs && now >= nextPhone) {
+      phones.push_back(std::make_unique<HonestPhone>(static_cast<int>(phones.size()), server.port()));
+      started.push_back(now);
+      // The second of a pair half a second after the first; the next pair a little later.
+      nextPhone = now + (phones.size() % 2 == 1 ? 500ms : 100ms);
+    }
+    for (auto& s : squatters) s->step();
+    for (auto& p : phones) p->step(now);
+    std::this_thread::sleep_for(5ms);
+  }
+  int pairsMet = 0, roomsTried = 0;
+  for (int pair = 0; pair < kHonestPairs; ++pair) {
+    bool met = true;
+    for (int side = 0; side < 2; ++side) {
+      const auto index = static_cast<std::size_t>(2 * pair + side);
+      const auto after = phones[index]->metAfter(started[static_cast<std::size_t>(2 * pair)]);
+      met = met && after && *after <= kMeetWithinSeconds;
+      roomsTried += phones[index]->roomsTried();
+    }
+    pairsMet += met ? 1 : 0;
+  }
+  phones.clear();
+  squatters.clear();
+  stop = true;
+  serverThread.join();
+  std::printf("squatters: %d rooms held by %d peers from %d addresses (set up in %.1f s); %d of %d honest pairs met "
+              "within %.0f s, trying %.1f rooms per phone\n",
+              rooms, kSquatterAddresses * kSquattersPerAddress, kSquatterAddresses, setUp, pairsMet, kHonestPairs,
+              kMeetWithinSeconds, static_cast<double>(roomsTried) / (2 * kHonestPairs));
+  EXPECT_EQ(rooms, expected);
+  EXPECT_GE(pairsMet, kHonestPairs * 9 / 10);
 }
 
 }  // namespace

@@ -176,14 +176,18 @@ TEST_F(NetClientTest, PropertyChangesReachTheOtherPlayer) {
   EXPECT_TRUE(b->saw("roomProps:Scene"));
 }
 
-TEST_F(NetClientTest, APlayerCannotSetAnotherPlayersProperties) {
+TEST_F(NetClientTest, AJoinerCannotSetAnotherPlayersPropertiesNorTheRooms) {
   auto [a, b] = matchedPair();
   b->client.setPlayerCustomProperties(1, {{"Name", "Mallory"}});
+  b->client.setRoomCustomProperties({{"Scene", std::int32_t{-99}}});
   serviceAll();
   EXPECT_TRUE(b->saw("failed:2:6"));
+  EXPECT_TRUE(b->saw("failed:3:6"));
   EXPECT_EQ(a->client.localPlayer().customProperties.at("Name").toText(), "Ada");
   EXPECT_EQ(b->client.player(1)->customProperties.at("Name").toText(), "Ada");
   EXPECT_FALSE(a->saw("playerProps:1:Name"));
+  EXPECT_FALSE(a->saw("roomProps:Scene"));
+  EXPECT_EQ(b->client.room()->customProperties.at("Scene"), NetValue(std::int32_t{4}));
 }
 
 TEST_F(NetClientTest, MasterIsPassedOnWhenItLeaves) {
@@ -226,7 +230,7 @@ TEST_F(NetClientTest, AnotherGameVersionIsRefusedWithAReason) {
   ASSERT_EQ(old.events.size(), 1u);
   EXPECT_EQ(old.events[0], "disconnected:version mismatch: this service serves game version \"v1\", the client has \"v0\"");
   EXPECT_FALSE(old.client.isConnected());
-  EXPECT_TRUE(log_.containsError("version mismatch"));
+  EXPECT_TRUE(log_.contains("version mismatch"));
   EXPECT_FALSE(old.client.joinRandomRoom());
 }
 

@@ -49,11 +49,12 @@ protected:
     l.maxRooms = 2;
     l.maxKeptMessagesPerRoom = 3;
     l.helloTimeoutMs = 1000;
+    l.offerMs = 1'000'000;  // rooms stay offered here; RoomServiceSquatters tests the window
     return l;
   }
   void sendFrom(PeerId peer, const ClientMessage& message) { service_.received(peer, Channel::Reliable, encode(message)); }
   PeerId greeted(PeerId peer) {
-    service_.peerConnected(peer, 0);
+    service_.peerConnected(peer, 0, peer);
     sendFrom(peer, HelloMsg{"v1", std::to_string(peer)});
     return peer;
   }
@@ -89,8 +90,8 @@ TEST_F(RoomServiceTest, AMalformedMessageDisconnectsOnlyItsSender) {
 }
 
 TEST_F(RoomServiceTest, SilentOrOutOfOrderPeersAreDropped) {
-  service_.peerConnected(1, 0);
-  service_.peerConnected(2, 500);
+  service_.peerConnected(1, 0, 1);
+  service_.peerConnected(2, 500, 2);
   greeted(3);
   service_.tick(999);
   EXPECT_TRUE(out_.disconnected.empty());
@@ -100,7 +101,7 @@ TEST_F(RoomServiceTest, SilentOrOutOfOrderPeersAreDropped) {
   EXPECT_EQ(out_.disconnected, (std::vector<PeerId>{1, 2}));
   EXPECT_EQ(service_.peerCount(), 1u);
 
-  service_.peerConnected(4, 2000);
+  service_.peerConnected(4, 2000, 4);
   sendFrom(4, JoinRandomMsg{});  // before Hello
   EXPECT_EQ(out_.disconnected.back(), 4u);
   sendFrom(3, HelloMsg{"v1", "again"});
@@ -186,14 +187,14 @@ TEST(RoomServiceJoinRandom, SpreadsJoinersOverEveryJoinableRoom) {
   RoomService service(ServerLimits{}, out, 42);
   constexpr int kRooms = 10, kJoiners = 400;
   for (PeerId id = 1; id <= kRooms; ++id) {
-    service.peerConnected(id, 0);
+    service.peerConnected(id, 0, id);
     service.received(id, Channel::Reliable, encode(ClientMessage(HelloMsg{"v1", "host"})));
     const CreateRoomMsg create{"room" + std::to_string(id), RoomOptions{2, true, true, {}}, {}};
     service.received(id, Channel::Reliable, encode(ClientMessage(create)));
   }
   std::map<std::string, int> landed;
   const PeerId joiner = 1000;
-  service.peerConnected(joiner, 0);
+  service.peerConnected(joiner, 0, joiner);
   service.received(joiner, Channel::Reliable, encode(ClientMessage(HelloMsg{"v1", "joiner"})));
   for (int i = 0; i < kJoiners; ++i) {
     service.received(joiner, Channel::Reliable, encode(ClientMessage(JoinRandomMsg{})));
@@ -205,6 +206,68 @@ TEST(RoomServiceJoinRandom, SpreadsJoinersOverEveryJoinableRoom) {
     EXPECT_GT(count, kJoiners / kRooms / 2) << room;
     EXPECT_LT(count, kJoiners / kRooms * 2) << room;
   }
+}
+
+// Rooms made only to hold players: an address has a few waiting at most, a room left waiting goes stale
+// and is no longer offered, and a room that fills but does not start is closed.
+TEST(RoomServiceSquatters, RoomsThatHoldPlayersWithoutStartingAreNotOfferedOrAreClosed) {
+  LogCapture log;
+  RecordingOutput out;
+  ServerLimits limits;
+  RoomService service(limits, out, 7);
+  auto send = [&](PeerId id, const ClientMessage& message) { service.received(id, Channel::Reliable, encode(message)); };
+  auto connect = [&](PeerId id, PeerAddress address, std::uint64_t now) {
+    service.peerConnected(id, now, address);
+    send(id, HelloMsg{"v1", "p"});
+  };
+  auto create = [&](PeerId id) { send(id, CreateRoomMsg{"r" + std::to_string(id), RoomOptions{2, true, true, {}}, {}}); };
+  auto joinedRoom = [&](PeerId id) {
+    const auto joined = out.all<RoomJoinedMsg>(id);
+    return joined.empty() ? std::string() : joined.back().name;
+  };
+
+  // One address: its allowance of waiting rooms, then a refusal.
+  constexpr PeerAddress kSquatter = 99;
+  for (PeerId id = 1; id <= limits.openRoomsPerAddress + 1; ++id) {
+    connect(id, kSquatter, 0);
+    create(id);
+  }
+  const PeerId refused = static_cast<PeerId>(limits.openRoomsPerAddress + 1);
+  ASSERT_EQ(out.all<OperationFailedMsg>(refused).size(), 1u);
+  EXPECT_EQ(out.all<OperationFailedMsg>(refused)[0].code, static_cast<std::int32_t>(ErrorCode::NotAllowed));
+  EXPECT_EQ(service.roomCount(), limits.openRoomsPerAddress);
+
+  // Past the offer window those rooms stay, but a joiner is told there is no match and makes its own,
+  // which the next joiner finds.
+  service.tick(limits.offerMs);
+  connect(100, 100, limits.offerMs);
+  send(100, JoinRandomMsg{});
+  ASSERT_EQ(out.all<OperationFailedMsg>(100).size(), 1u);
+  EXPECT_EQ(out.all<OperationFailedMsg>(100)[0].code, static_cast<std::int32_t>(ErrorCode::NoMatch));
+  create(100);
+  connect(101, 101, limits.offerMs);
+  send(101, JoinRandomMsg{});
+  EXPECT_EQ(joinedRoom(101), "r100");
+
+  // A room where only its creator makes a car is closed once the start bound has passed, with both
+  // players out; the room where both made one stays.
+  connect(20, 20, limits.offerMs);
+  create(20);
+  connect(21, 21, limits.offerMs);
+  send(21, JoinRandomMsg{});
+  EXPECT_EQ(joinedRoom(21), "r20");
+  send(20, CreateObjectMsg{"Car", {}, {0, 0, 0, 1}});
+  send(100, CreateObjectMsg{"Car", {}, {0, 0, 0, 1}});
+  send(101, CreateObjectMsg{"Car", {}, {0, 0, 0, 1}});
+  service.tick(limits.offerMs + limits.startTimeoutMs - 1);
+  EXPECT_TRUE(service.findRoom("r20"));
+  service.tick(limits.offerMs + limits.startTimeoutMs);
+  EXPECT_FALSE(service.findRoom("r20"));
+  EXPECT_EQ(out.all<LeftRoomMsg>(20).size(), 1u);
+  EXPECT_EQ(out.all<LeftRoomMsg>(21).size(), 1u);
+  EXPECT_TRUE(out.all<PlayerLeftMsg>(21).empty());  // told of the closing, not of the other leaving
+  EXPECT_EQ(service.findRoom("r100")->playerCount, 2);
+  EXPECT_EQ(service.stats().unstartedClosed, 1u);
 }
 
 TEST(RoomServiceBudget, OverTheBudgetTheHeaviestPeersGoUntilItIsMet) {
@@ -220,7 +283,7 @@ TEST(RoomServiceBudget, OverTheBudgetTheHeaviestPeersGoUntilItIsMet) {
   const Bytes picture(60 * 1024, 7);
   constexpr PeerId kHeavy = 8, kLight = 4;
   for (PeerId id = 1; id <= kHeavy + kLight; ++id) {
-    service.peerConnected(id, 0);
+    service.peerConnected(id, 0, id);
     send(id, HelloMsg{"v1", "p"});
     send(id, CreateRoomMsg{"", RoomOptions{2, true, true, {}}, {}});
     if (id <= kHeavy) send(id, SetPlayerPropertiesMsg{1, {{"PlayerTexture", picture}}});

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <chrono>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/net/enet_library.h"
@@ -54,17 +55,19 @@ bool EnetServer::start(const ServerConfig& config, std::string& error) {
   return true;
 }
 
-void EnetServer::service(std::uint32_t timeoutMs) {
+int EnetServer::service(std::uint32_t timeoutMs) {
   ENetEvent event;
+  int handled = 0;
   int result = enet_host_service(host_, &event, timeoutMs);
   while (result > 0) {
+    ++handled;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         const PeerId id = nextPeer_++;
         event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         enet_peer_timeout(event.peer, 0, peerTimeoutMs_ / 2, peerTimeoutMs_);
         peers_.emplace(id, event.peer);
-        rooms_->peerConnected(id, nowMs());
+        rooms_->peerConnected(id, nowMs(), event.peer->address.host);
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
@@ -87,12 +90,30 @@ void EnetServer::service(std::uint32_t timeoutMs) {
     result = enet_host_check_events(host_, &event);
   }
   if (result < 0) logError("room service: the network socket failed");
-  rooms_->tick(nowMs());
+  // The service's tick visits every peer: at most once per kTickMs, however often packets wake this loop.
+  if (const std::uint64_t now = nowMs(); now - lastTickMs_ >= kTickMs) {
+    lastTickMs_ = now;
+    rooms_->tick(now);
+  }
   enet_host_flush(host_);
+  return handled;
 }
 
 void EnetServer::run(const std::atomic<bool>& stop) {
-  while (!stop.load(std::memory_order_relaxed)) service(5);
+  // Each pass visits every peer slot twice (ENet's send and our flush): waking for every datagram would
+  // cost more than the datagrams, so passes start at most kPassMs apart and each takes what has arrived,
+  // unless the last one was busy.
+  auto next = std::chrono::steady_clock::now();
+  while (!stop.load(std::memory_order_relaxed)) {
+    const int handled = service(5);
+    next += std::chrono::milliseconds(kPassMs);
+    const auto now = std::chrono::steady_clock::now();
+    if (next > now && handled < kBusyPass) {
+      std::this_thread::sleep_until(next);
+    } else {
+      next = now;
+    }
+  }
 }
 
 ENetPeer* EnetServer::find(PeerId peer) const {

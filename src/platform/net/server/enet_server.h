@@ -34,8 +34,9 @@ public:
   std::uint16_t port() const { return port_; }
 
   // Handles every pending network event, waiting up to `timeoutMs` for the first one, then flushes.
-  void service(std::uint32_t timeoutMs);
-  // Services until `stop` becomes true.
+  // Returns how many events it handled.
+  int service(std::uint32_t timeoutMs);
+  // Services until `stop` becomes true, in passes at most kPassMs apart.
   void run(const std::atomic<bool>& stop);
 
   RoomService& rooms() { return *rooms_; }
@@ -48,6 +49,11 @@ public:
   std::size_t heldBytes(PeerId peer) const override;
 
 private:
+  static constexpr std::uint64_t kTickMs = 10;
+  static constexpr int kPassMs = 1;
+  // A pass that handled this many events may have left more in the socket: the next starts at once.
+  static constexpr int kBusyPass = 128;
+
   ENetPeer* find(PeerId peer) const;
 
   ENetHost* host_ = nullptr;
@@ -56,6 +62,7 @@ private:
   std::unique_ptr<RoomService> rooms_;
   std::unordered_map<PeerId, ENetPeer*> peers_;
   PeerId nextPeer_ = 1;
+  std::uint64_t lastTickMs_ = 0;
 };
 
 }  // namespace nm::net

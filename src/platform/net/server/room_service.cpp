@@ -27,9 +27,10 @@ bool mergeWithin(PropertyTable& target, const PropertyTable& changes, std::size_
 RoomService::RoomService(ServerLimits limits, ServerOutput& output, std::uint32_t seed)
     : limits_(std::move(limits)), output_(output), random_(seed) {}
 
-void RoomService::peerConnected(PeerId peer, std::uint64_t nowMs) {
+void RoomService::peerConnected(PeerId peer, std::uint64_t nowMs, PeerAddress address) {
   now_ = std::max(now_, nowMs);
-  peers_[peer] = Peer{};
+  Peer& added = peers_[peer] = Peer{};
+  added.address = address;
   awaitingHello_.emplace_back(nowMs, peer);
 }
 
@@ -50,6 +51,7 @@ void RoomService::tick(std::uint64_t nowMs) {
     if (it != peers_.end() && !it->second.greeted) drop(id, "no Hello in time", true);
   }
   dropIdle();
+  closeUnstarted();
   enforceBudget();
 }
 
@@ -187,13 +189,22 @@ void RoomService::onHello(PeerId id, Peer& peer, const HelloMsg& message) {
 
 void RoomService::onJoinRandom(PeerId id, Peer& peer, JoinRandomMsg& message) {
   if (peer.room != kNoRoom) return fail(id, Operation::JoinRandom, ErrorCode::AlreadyInRoom, "already in a room");
-  if (joinable_.empty()) return fail(id, Operation::JoinRandom, ErrorCode::NoMatch, "no match found");
   if (encodedSize(message.playerProperties) > limits_.maxPlayerPropertyBytes) {
     return fail(id, Operation::JoinRandom, ErrorCode::InvalidArgument, "player properties too large");
   }
-  // Uniform, so that stale or hostile rooms cannot hold the front of the list against honest players.
-  const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, joinable_.size() - 1)(random_);
-  enterRoom(id, peer, joinable_[pick], std::move(message.playerProperties), false);
+  const auto pick = pickJoinable();
+  if (!pick) return fail(id, Operation::JoinRandom, ErrorCode::NoMatch, "no match found");
+  enterRoom(id, peer, *pick, std::move(message.playerProperties), false);
+}
+
+std::optional<std::uint32_t> RoomService::pickJoinable() {
+  candidates_.clear();
+  for (std::uint32_t index : joinable_) {
+    if (now_ - rooms_[index].createdAt < limits_.offerMs) candidates_.push_back(index);
+  }
+  if (candidates_.empty()) return std::nullopt;
+  // Uniform, so that hostile rooms cannot hold the front of the list against honest players.
+  return candidates_[std::uniform_int_distribution<std::size_t>(0, candidates_.size() - 1)(random_)];
 }
 
 void RoomService::onCreateRoom(PeerId id, Peer& peer, CreateRoomMsg& message) {
@@ -206,6 +217,11 @@ void RoomService::onCreateRoom(PeerId id, Peer& peer, CreateRoomMsg& message) {
     return refuse(ErrorCode::InvalidArgument, "properties too large");
   }
   if (roomsByName_.size() >= limits_.maxRooms) return refuse(ErrorCode::ServerFull, "no room for another room");
+  if (const auto waiting = joinableByAddress_.find(peer.address);
+      waiting != joinableByAddress_.end() && waiting->second >= limits_.openRoomsPerAddress) {
+    return refuse(ErrorCode::NotAllowed, std::to_string(waiting->second) +
+                                             " rooms from this address are already waiting for players");
+  }
   if (message.name.empty()) {
     do {
       message.name = "room-" + std::to_string(++generatedNames_);
@@ -217,7 +233,7 @@ void RoomService::onCreateRoom(PeerId id, Peer& peer, CreateRoomMsg& message) {
     message.options.maxPlayers = limits_.maxPlayersPerRoom;
   }
   const std::size_t roomPropertyBytes = encodedSize(message.options.customRoomProperties);
-  const std::uint32_t index = allocateRoom(std::move(message.name), std::move(message.options));
+  const std::uint32_t index = allocateRoom(std::move(message.name), std::move(message.options), peer.address);
   rooms_[index].propertyBytes = roomPropertyBytes;
   enterRoom(id, peer, index, std::move(message.playerProperties), true);
 }
@@ -238,6 +254,10 @@ void RoomService::onSetRoomProperties(Peer& peer, PeerId id, const SetRoomProper
   const auto op = Operation::SetRoomProperties;
   if (peer.room == kNoRoom) return fail(id, op, ErrorCode::NotInRoom, "not in a room");
   Room& room = rooms_[peer.room];
+  // The room's properties are its set-up (the race scene): a joiner must not change what it joined.
+  if (peer.number != room.creatorPlayer) {
+    return fail(id, op, ErrorCode::NotAllowed, "only the room's creator sets its properties");
+  }
   if (!mergeWithin(room.options.customRoomProperties, message.changes, limits_.maxRoomPropertyBytes,
                    room.propertyBytes)) {
     return fail(id, op, ErrorCode::InvalidArgument, "room properties too large");
@@ -279,6 +299,38 @@ void RoomService::onCreateObject(PeerId id, Peer& peer, CreateObjectMsg& message
   ++room.nextViewId;
   room.viewOwners.emplace(viewId, peer.number);
   sendToRoom(room, bytes);
+  checkStarted(room);
+}
+
+void RoomService::checkStarted(Room& room) {
+  if (room.started || static_cast<std::int32_t>(room.members.size()) < room.options.maxPlayers) return;
+  for (const auto& [number, member] : room.members) {
+    const bool created = std::any_of(room.viewOwners.begin(), room.viewOwners.end(),
+                                     [number](const auto& view) { return view.second == number; });
+    if (!created) return;
+  }
+  room.started = true;
+}
+
+void RoomService::closeUnstarted() {
+  while (!filled_.empty() && now_ - filled_.front().at >= limits_.startTimeoutMs) {
+    const Filled entry = filled_.front();
+    filled_.pop_front();
+    Room& room = rooms_[entry.room];
+    if (room.serial != entry.serial || room.filledAt != entry.at || room.started ||
+        static_cast<std::int32_t>(room.members.size()) < room.options.maxPlayers) {
+      continue;
+    }
+    ++stats_.unstartedClosed;
+    logInfo("room service: closing room \"" + room.name + "\": not started " +
+            std::to_string(limits_.startTimeoutMs / 1000) + " s after it filled");
+    // All leave at once: none is told of the others leaving.
+    for (PeerId member : room.memberPeers) {
+      putOutside(member, peers_.at(member));
+      sendTo(member, LeftRoomMsg{});
+    }
+    releaseRoom(entry.room);
+  }
 }
 
 void RoomService::onStream(PeerId id, Peer& peer, std::span<const std::uint8_t> bytes) {
@@ -321,11 +373,17 @@ void RoomService::enterRoom(PeerId id, Peer& peer, std::uint32_t roomIndex, Prop
   peer.number = room.nextPlayerNumber++;
   peer.properties = std::move(properties);
   peer.propertyBytes = encodedSize(peer.properties);
-  if (created) room.masterPlayer = peer.number;
+  if (created) room.masterPlayer = room.creatorPlayer = peer.number;
   room.members.emplace_back(peer.number, id);
   room.memberPeers.push_back(id);
   ++stats_.playersJoined;
   updateJoinable(roomIndex);
+  if (room.members.size() >= 2 && static_cast<std::int32_t>(room.members.size()) == room.options.maxPlayers) {
+    room.started = false;
+    room.filledAt = now_;
+    filled_.push_back(Filled{now_, roomIndex, room.serial});
+    checkStarted(room);
+  }
 
   RoomJoinedMsg joined{room.name, room.options, created, peer.number, room.masterPlayer, {}};
   for (const auto& [number, memberId] : room.members) {
@@ -342,12 +400,7 @@ void RoomService::leaveRoom(PeerId id, Peer& peer, bool becameInactive) {
   const std::uint32_t roomIndex = peer.room;
   Room& room = rooms_[roomIndex];
   const std::int32_t number = peer.number;
-  peer.room = kNoRoom;
-  peer.number = 0;
-  peer.properties.clear();
-  peer.propertyBytes = 0;
-  peer.keptBytes = 0;  // its kept calls go with it below
-  markOutside(id, peer);
+  putOutside(id, peer);  // its kept calls go with it below
 
   auto member = std::find_if(room.members.begin(), room.members.end(), [&](const auto& m) { return m.second == id; });
   room.memberPeers.erase(room.memberPeers.begin() + (member - room.members.begin()));
@@ -380,7 +433,16 @@ void RoomService::leaveRoom(PeerId id, Peer& peer, bool becameInactive) {
   sendToRoom(room, encode(ServerMessage(PlayerLeftMsg{number, becameInactive, room.masterPlayer})));
 }
 
-std::uint32_t RoomService::allocateRoom(std::string name, RoomOptions options) {
+void RoomService::putOutside(PeerId id, Peer& peer) {
+  peer.room = kNoRoom;
+  peer.number = 0;
+  peer.properties.clear();
+  peer.propertyBytes = 0;
+  peer.keptBytes = 0;
+  markOutside(id, peer);
+}
+
+std::uint32_t RoomService::allocateRoom(std::string name, RoomOptions options, PeerAddress address) {
   std::uint32_t index;
   if (!freeRooms_.empty()) {
     index = freeRooms_.back();
@@ -393,6 +455,9 @@ std::uint32_t RoomService::allocateRoom(std::string name, RoomOptions options) {
   Room& room = rooms_[index];
   room.name = std::move(name);
   room.options = std::move(options);
+  room.address = address;
+  room.serial = ++roomSerials_;
+  room.createdAt = now_;
   roomsByName_.emplace(room.name, index);
   ++stats_.roomsCreated;
   return index;
@@ -416,12 +481,16 @@ void RoomService::updateJoinable(std::uint32_t roomIndex) {
   if (joinable) {
     room.joinableSlot = joinable_.size();
     joinable_.push_back(roomIndex);
+    ++joinableByAddress_[room.address];
   } else {
     const std::uint32_t last = joinable_.back();
     joinable_[room.joinableSlot] = last;
     rooms_[last].joinableSlot = room.joinableSlot;
     joinable_.pop_back();
     room.joinableSlot = kNotJoinable;
+    if (auto waiting = joinableByAddress_.find(room.address); waiting != joinableByAddress_.end() && --waiting->second == 0) {
+      joinableByAddress_.erase(waiting);
+    }
   }
 }
 

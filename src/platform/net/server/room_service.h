@@ -19,6 +19,8 @@
 namespace nm::net {
 
 using PeerId = std::uint32_t;
+// The peer's IP address as the transport knows it; peers of one address share its room allowance.
+using PeerAddress = std::uint32_t;
 
 class ServerOutput {
 public:
@@ -45,6 +47,7 @@ struct ServiceStats {
   std::uint64_t refused = 0;
   std::uint64_t idleDropped = 0;    // greeted, but outside a room for too long
   std::uint64_t budgetDropped = 0;  // over their share while the memory budget was exceeded
+  std::uint64_t unstartedClosed = 0;  // full rooms closed for not starting in time
   std::size_t peakHeldBytes = 0;    // the most held at once, as heldBytes() counts
 };
 
@@ -61,12 +64,12 @@ public:
   // `seed` drives the choice among joinable rooms; tests fix it.
   RoomService(ServerLimits limits, ServerOutput& output, std::uint32_t seed = std::random_device{}());
 
-  void peerConnected(PeerId peer, std::uint64_t nowMs);
+  void peerConnected(PeerId peer, std::uint64_t nowMs, PeerAddress address);
   void peerDisconnected(PeerId peer);
   void received(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes);
   // Drops peers that have not said Hello in time, greeted peers outside a room for longer than the idle
-  // limit, and, while the memory budget is exceeded, the peers over their share. Call often; it visits
-  // every peer once.
+  // limit, and, while the memory budget is exceeded, the peers over their share; closes the full rooms that
+  // did not start in time. Call often; it visits every peer once.
   void tick(std::uint64_t nowMs);
 
   // What the peers make the service and its transport hold now, in bytes (see ServerLimits).
@@ -83,6 +86,7 @@ private:
   static constexpr std::size_t kNotJoinable = SIZE_MAX;
 
   struct Peer {
+    PeerAddress address = 0;
     bool greeted = false;
     std::string nickName;
     std::uint32_t room = kNoRoom;
@@ -104,12 +108,18 @@ private:
     std::vector<PeerId> memberPeers;                        // same order; the relay's target list
     std::int32_t nextPlayerNumber = 1;
     std::int32_t masterPlayer = 0;
+    std::int32_t creatorPlayer = 0;  // the only player who may change the room's properties
     std::int32_t nextViewId = kFirstCreatedViewId;
     std::unordered_map<std::int32_t, std::int32_t> viewOwners;
     std::vector<Kept> kept;
     std::size_t keptBytes = 0;
     std::size_t propertyBytes = 0;  // encoded room properties, counted against the master's share
     std::size_t joinableSlot = kNotJoinable;
+    PeerAddress address = 0;    // of its creator: the allowance it counts against while joinable
+    std::uint64_t serial = 0;   // tells a reused slot from the room that held it before
+    std::uint64_t createdAt = 0;
+    std::uint64_t filledAt = 0;  // when it last became full
+    bool started = false;        // every player has created an object since the room last filled
   };
 
   void onMessage(PeerId id, Peer& peer, ClientMessage& message);
@@ -124,9 +134,14 @@ private:
 
   void enterRoom(PeerId id, Peer& peer, std::uint32_t roomIndex, PropertyTable properties, bool created);
   void leaveRoom(PeerId id, Peer& peer, bool becameInactive);
-  std::uint32_t allocateRoom(std::string name, RoomOptions options);
+  // Takes the peer out of its room's bookkeeping on its side only; the room is the caller's to update.
+  void putOutside(PeerId id, Peer& peer);
+  std::uint32_t allocateRoom(std::string name, RoomOptions options, PeerAddress address);
   void releaseRoom(std::uint32_t roomIndex);
   void updateJoinable(std::uint32_t roomIndex);
+  std::optional<std::uint32_t> pickJoinable();
+  void checkStarted(Room& room);
+  void closeUnstarted();
   bool keep(Room& room, Peer& sender, std::vector<std::uint8_t> bytes);
   std::size_t heldBy(PeerId id, const Peer& peer) const;
   void markOutside(PeerId id, Peer& peer);
@@ -150,6 +165,15 @@ private:
   std::vector<std::uint32_t> freeRooms_;
   std::unordered_map<std::string, std::uint32_t> roomsByName_;
   std::vector<std::uint32_t> joinable_;  // open, visible, not full
+  std::unordered_map<PeerAddress, std::size_t> joinableByAddress_;  // of joinable_, by creator's address
+  struct Filled {
+    std::uint64_t at;
+    std::uint32_t room;
+    std::uint64_t serial;
+  };
+  std::deque<Filled> filled_;  // by time; entries of rooms that changed since are skipped
+  std::uint64_t roomSerials_ = 0;
+  std::vector<std::uint32_t> candidates_;  // scratch
   std::uint64_t generatedNames_ = 0;
   std::vector<PeerId> targets_;  // scratch
   std::vector<std::pair<std::size_t, PeerId>> heldScratch_;

@@ -28,6 +28,16 @@ struct ServerLimits {
   std::uint32_t helloTimeoutMs = 5000;   // a peer that never says Hello is dropped after this
   std::uint32_t idleTimeoutMs = 60000;   // a greeted peer outside a room is dropped after this
 
+  // Matchmaking against rooms made only to hold players. A random join is offered only the rooms created
+  // within offerMs: a player still looking renews its room by making a new one, and a room kept by a
+  // squatter goes stale. One IP address may have this many rooms
+  // waiting for players at once, stale ones included. A room that fills and is not started (every player
+  // in it has created an object) within startTimeoutMs is closed: its players are taken out and may look
+  // again.
+  std::uint32_t offerMs = 6000;
+  std::size_t openRoomsPerAddress = 4;
+  std::uint32_t startTimeoutMs = 20000;
+
   // Every byte peers make the service hold (the transport's unfinished and waiting messages, properties,
   // kept calls) counts against this. Past it, the peers holding more than their share (the budget over
   // the number of peers) are disconnected, the heaviest first, until the total is within it again.
