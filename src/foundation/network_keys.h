@@ -19,6 +19,7 @@ inline constexpr std::string_view kSelectedCar = "SelectedCar";      // catalogu
 inline constexpr std::string_view kBodyColor = "BodyColor";          // red, green, blue
 inline constexpr std::string_view kSelectedWheel = "SelectedWheel";
 inline constexpr std::string_view kSelectedSticker = "SelectedSticker";
+inline constexpr std::string_view kRaceOver = "RaceOver";  // that player's race is over
 
 // Remote calls.
 inline constexpr std::string_view kStartTimer = "StartTimer";

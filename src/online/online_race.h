@@ -8,9 +8,10 @@
 // Once the local race is over it says so to the room (kRaceOver), so that both phones can leave as soon as
 // both races are over.
 
-#include "platform/core/component.h"
 #include <string_view>
 
+#include "foundation/network_keys.h"
+#include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/net/net_callbacks.h"
 
@@ -23,7 +24,7 @@ public:
   // The joiner starts one lane to the right of the creator, so the two cars never start inside each other.
   static constexpr float kJoinerLaneOffset = 3.5f;
   // Player property: true once that player's race is over; removed when its next race starts.
-  static constexpr std::string_view kRaceOver = "RaceOver";
+  static constexpr std::string_view kRaceOver = netkeys::kRaceOver;
 
   static bool saysRaceOver(const net::NetPlayer& player);
 
