@@ -304,7 +304,8 @@ void RoomService::onCreateObject(PeerId id, Peer& peer, CreateObjectMsg& message
 
 void RoomService::checkStarted(Room& room) {
   if (room.started || static_cast<std::int32_t>(room.members.size()) < room.options.maxPlayers) return;
-  for (const auto& [number, member] : room.members) {
+  for (const auto& entry : room.members) {
+    const auto number = entry.first;
     const bool created = std::any_of(room.viewOwners.begin(), room.viewOwners.end(),
                                      [number](const auto& view) { return view.second == number; });
     if (!created) return;
