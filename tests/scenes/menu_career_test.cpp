@@ -125,11 +125,13 @@ TEST(LocalizedLabels, SceneLabelsTheTableNamesShowTheChosenLanguage) {
     });
     ASSERT_TRUE(game.press(std::string(buttons::kCareer)));
     EXPECT_EQ(textOf(game, "CareerText"), c.career);
-    // The purchase panel wakes its label when it is first shown.
+    // The purchase dialog of the showroom wakes its label when it is first shown.
+    ASSERT_TRUE(game.press(std::string(buttons::kCareerBack)));
+    ASSERT_TRUE(game.press(std::string(buttons::kShowroom)));
     GameObject* shown = KB_MainMenuHandler::Instance()->buyCarOkPanel.get();
     ASSERT_NE(shown, nullptr);
     shown->setActive(true);
-    const GameObject* purchased = game.engine.find("BuyCarOkLabel");
+    const GameObject* purchased = game.engine.find("BuyCarOkPanelText");
     ASSERT_NE(purchased, nullptr);
     EXPECT_NE(purchased->getComponent<LocalizedLabel>(), nullptr);
     EXPECT_EQ(purchased->getComponent<Text>()->text(), c.purchased);

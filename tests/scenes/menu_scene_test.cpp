@@ -26,7 +26,7 @@ TEST(MenuScene, FirstStartShowsCarZeroAndGrantsTheStartingBalances) {
   ASSERT_TRUE(view);
   EXPECT_EQ(view->carIndex, 0);
   EXPECT_EQ(view->carObject, "BTW N1(Clone)");
-  EXPECT_EQ(view->carName, "宝马 N1");
+  EXPECT_EQ(view->carName, "比特威 N1");
   EXPECT_EQ(view->carPrice, "已拥有");
   EXPECT_TRUE(view->owned);
   EXPECT_EQ(view->currency, "3500");

@@ -12,7 +12,9 @@
 
 namespace nm {
 
-void PausePanel::resume() { callController("Paused"); }
+void PausePanel::resume() {
+  if (!raceOver()) callController("Paused");
+}
 
 void PausePanel::restart() { callController("RestartGame"); }
 
@@ -30,7 +32,19 @@ void PausePanel::onEnable() {
 }
 
 void PausePanel::update() {
+  if (raceOver()) {
+    if (Button* button = resumeButton.get(); button && button->gameObject().activeSelf()) button->gameObject().setActive(false);
+    return;
+  }
   if (Input::of(engine()).getKeyDown(Key::Escape)) callController("Paused");
+}
+
+bool PausePanel::raceOver() {
+  if (!over_) {
+    const GameObject* results = resultsScreen.get();
+    over_ = results && results->activeInHierarchy();
+  }
+  return over_;
 }
 
 void PausePanel::onDisable() {
@@ -52,6 +66,7 @@ bool PausePanel::callOperation(std::string_view name, const OperationArg&) {
 }
 
 void PausePanel::onPaused() {
+  if (Button* button = resumeButton.get(); button && raceOver()) button->gameObject().setActive(false);
   if (GameObject* menu = pauseMenu.get()) {
     menu->setActive(true);
   } else {

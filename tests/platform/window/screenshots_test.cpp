@@ -17,7 +17,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_codec.h"
 #include "platform/ui/ui.h"
-#include "platform/window/ui_layout.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/window/window_system.h"
 #include "player.h"
 #include "scenes/button_names.h"
@@ -92,6 +92,14 @@ protected:
     }
     return *taken;
   }
+  // Where the last frame drew the named widget; fails the test when it drew none.
+  ScreenRect drawnRect(const std::string& widgetName) {
+    for (const auto& widget : window_->lastUiFrame().widgets) {
+      if (widget.name == widgetName) return widget.rect;
+    }
+    ADD_FAILURE() << widgetName << " was not drawn";
+    return {};
+  }
   // The body of the car on show, projected to the window.
   Vector2 carCentre() {
     const auto* applier = engine().findObjectOfType<ModApplierBase>();
@@ -144,9 +152,7 @@ TEST_F(Screenshots, MouseClickOnAButtonOpensItsPanel) {
   GameObject* showroomButton = engine().find(buttons::kShowroom);
   ASSERT_NE(showroomButton, nullptr);
   GameObject* panel = engine().find("MenuCanvas/CarSelectionPanel");
-  const float scale = window::referenceScale(kWidth, kHeight);
-  const Vector3 at = showroomButton->transform().localPosition() + showroomButton->transform().parent()->localPosition();
-  window_->click({kWidth * 0.5f + at.x * scale, kHeight * 0.5f - at.y * scale});
+  window_->click(drawnRect(std::string(buttons::kShowroom)).centre());
   frames(3);
   panel = panel ? panel : engine().find("CarSelectionPanel");
   ASSERT_NE(panel, nullptr);
@@ -194,10 +200,9 @@ TEST_F(RaceScreenshots, RoadFillsTheLowerHalfAndTheSpeedLabelShows) {
   // The speed label's area differs from what lies under it once the label is hidden.
   GameObject* label = engine().find("SpeedLabel");
   ASSERT_NE(label, nullptr);
-  const float scale = window::referenceScale(kWidth, kHeight);
-  const Vector3 at = label->transform().localPosition();
-  const int x = static_cast<int>(kWidth * 0.5f + at.x * scale);
-  const int y = static_cast<int>(kHeight * 0.5f - at.y * scale);
+  const Vector2 at = drawnRect("SpeedLabel").centre();
+  const int x = static_cast<int>(at.x);
+  const int y = static_cast<int>(at.y);
   const Texture withText = shot();
   label->setActive(false);
   const Texture without = shot();
