@@ -39,6 +39,8 @@ struct Outcome {
 
 constexpr Vector2 kItemSize{176, 80};
 constexpr Color kPriceTag{0.05f, 0.07f, 0.12f, 0.85f};
+// A pure white face would read as the theme's default face.
+constexpr Color kWhitePaintFace{0.95f, 0.95f, 0.95f, 1};
 
 // An item button: its caption, and under it its price tag (an image) holding the price label, which the
 // item finds or is given.
@@ -96,8 +98,11 @@ void buildCategory(Menu& m, KB_ModHandler& mod, GameObject& garage, std::string_
                    bool chosen) {
   Button& category = button(m.engine, {.name = name(buttonName), .parent = &garage, .at = {x, 380}, .pin = Pin::Top,
                                        .size = {168, 76}, .caption = caption, .icon = icon});
-  image(m.engine, {.name = "Selected", .parent = &category.gameObject(), .at = {0, -46}, .active = chosen, .size = {120, 8}})
-      .setColor({1, 1, 1, 0.9f});
+  Image& marker = image(m.engine, {.name = "Selected", .parent = &category.gameObject(), .at = {0, -46}, .active = chosen,
+                                   .size = {120, 8}});
+  marker.setColor({1, 1, 1, 0.9f});
+  // The garage shows its choice through the button's first child.
+  marker.transform().setAsFirstSibling();
   category.addOperation(mod, "ChooseClass", std::string(panelName));
   category.addOperation(mod, "CheckButtonColors", name(buttonName));
   if (auto* orbit = m.engine.findObjectOfType<CameraController>()) category.addOperation(*orbit, "camAnim", std::string(viewOf(panelName)));
@@ -128,14 +133,21 @@ void buildUpgrades(Menu& m, KB_ModHandler& mod, GameObject& upgrades, const Gara
   mod.speedUpgradeLevel = level(kSpeedLevelLabel, {-580, 215}, Pin::Left);
   mod.handlingUpgradeLevel = level(kHandlingLevelLabel, {-580, 115}, Pin::Left);
   mod.brakeUpgradeLevel = level(kBrakeLevelLabel, {-580, 15}, Pin::Left);
-  mod.sirenUpgradeLevel = level(kSirenLabel, {760, 250}, Pin::Right);
-  mod.nosUpgradeLevel = level(kNosLabel, {760, 150}, Pin::Right);
-  mod.turboUpgradeLevel = level(kTurboLabel, {760, 50}, Pin::Right);
+  // The switches at the right: caption and state.
+  const char* const kSwitchCaptions[] = {"SirenText", "NosText", "TurboText"};
+  for (int row = 0; row < 3; ++row) {
+    caption(e, {.name = std::string(kSwitchCaptions[row]) + "Caption", .parent = &upgrades, .at = {600, kRows[row]}, .pin = Pin::Right,
+                .size = {200, 44}},
+            kSwitchCaptions[row], kSmallSize);
+  }
+  mod.sirenUpgradeLevel = level(kSirenLabel, {840, 250}, Pin::Right);
+  mod.nosUpgradeLevel = level(kNosLabel, {840, 150}, Pin::Right);
+  mod.turboUpgradeLevel = level(kTurboLabel, {840, 50}, Pin::Right);
   // Five pips side by side after each bar.
   const auto pips = [&](std::array<Handle<Image>, KB_ModHandler::kPips>& row, const char* rowName, float y) {
     for (int i = 0; i < KB_ModHandler::kPips; ++i) {
       row[static_cast<std::size_t>(i)] = image(e, {.name = std::string(rowName) + std::to_string(i), .parent = &upgrades,
-                                                   .at = {-420.0f + 34.0f * static_cast<float>(i), y}, .pin = Pin::Left,
+                                                   .at = {-330.0f + 34.0f * static_cast<float>(i), y}, .pin = Pin::Left,
                                                    .size = {26, 26}, .icon = "Level Pip Off"});
     }
   };
@@ -160,7 +172,7 @@ void buildPartShop(Menu& m, KB_ModHandler& mod, const GarageContent& prices, con
     Button& made = itemButton(m, *mod.colorClass, buttons::paintItem(colourName), gridAt(static_cast<std::size_t>(c)),
                               localized("Paint" + colourName + "Text", colourName));
     // The button shows its paint; a light paint darkens the caption's outline only.
-    made.gameObject().getComponent<Image>()->setColor(paintColor(colour));
+    made.gameObject().getComponent<Image>()->setColor(colour == pickedColor::White ? kWhitePaintFace : paintColor(colour));
     auto& paint = item<KB_ModificationColor>(made, outcome);
     paint._pickedColor = colour;
     paint.colorPrice = prices.paint[static_cast<std::size_t>(c)];

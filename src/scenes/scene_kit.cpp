@@ -5,6 +5,7 @@
 #include "foundation/localized_label.h"
 #include "platform/physics/layers.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/closes_with_screen.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_layout.h"
 
@@ -73,6 +74,7 @@ GameObject& panel(Engine& engine, const WidgetDef& def) {
 GameObject& dialog(Engine& engine, const WidgetDef& def) {
   GameObject& backdrop = panel(engine, {.name = def.name, .parent = def.parent, .active = def.active});
   backdrop.getComponent<Image>()->setColor(kBackdrop);
+  backdrop.addComponent<ClosesWithScreen>();
   GameObject& card = sized(engine, {.name = def.name + "Card", .parent = &backdrop, .at = def.at}, def.size.x > 0 ? def.size : Vector2{760, 420});
   card.addComponent<Image>().setColor(kCard);
   return card;

@@ -42,7 +42,8 @@ GameObject& widget(Engine& engine, const WidgetDef& def);
 // A panel filling its parent, moved by `def.at`; it draws nothing itself.
 GameObject& panel(Engine& engine, const WidgetDef& def);
 // A dialog over everything before it: a backdrop that dims the screen, and a card of `def.size` in its
-// middle, which is returned. The dialog (the card's parent) is what is shown and hidden.
+// middle, which is returned. The dialog (the card's parent) is what is shown and hidden; it hides with its
+// parent.
 GameObject& dialog(Engine& engine, const WidgetDef& def);
 // A label whose name the localization table holds shows the table's text in the chosen language.
 Text& label(Engine& engine, const WidgetDef& def, std::string text, float size = kCaptionSize);
