@@ -89,8 +89,8 @@ Item& item(Button& button, const Outcome& outcome) {
   return made;
 }
 
-Slider& bar(Menu& m, GameObject& parent, const char* barName, Vector2 at) {
-  return slider(m.engine, {.name = barName, .parent = &parent, .at = at}, 0, 1, 0);
+Slider& bar(Menu& m, GameObject& parent, const char* barName, Vector2 at, Pin pin = Pin::Centre) {
+  return slider(m.engine, {.name = barName, .parent = &parent, .at = at, .pin = pin}, 0, 1, 0);
 }
 
 void buildCategory(Menu& m, KB_ModHandler& mod, GameObject& garage, std::string_view buttonName, const char* panelName,
@@ -121,12 +121,12 @@ void buildUpgrades(Menu& m, KB_ModHandler& mod, GameObject& upgrades, const Gara
             kRowCaptions[row], kSmallSize)
         .setAlignment(TextAlignment::Left);
   }
-  mod.maxSpeedBarUpgrade = bar(m, upgrades, kMaxSpeedBarUpgrade, {-580, 250});
-  mod.maxHandlingBarUpgrade = bar(m, upgrades, kMaxHandlingBarUpgrade, {-580, 150});
-  mod.maxBrakeBarUpgrade = bar(m, upgrades, kMaxBrakeBarUpgrade, {-580, 50});
-  mod.speedBarUpgrade = bar(m, upgrades, kSpeedBarUpgrade, {-580, 250});
-  mod.handlingBarUpgrade = bar(m, upgrades, kHandlingBarUpgrade, {-580, 150});
-  mod.brakeBarUpgrade = bar(m, upgrades, kBrakeBarUpgrade, {-580, 50});
+  mod.maxSpeedBarUpgrade = bar(m, upgrades, kMaxSpeedBarUpgrade, {-580, 250}, Pin::Left);
+  mod.maxHandlingBarUpgrade = bar(m, upgrades, kMaxHandlingBarUpgrade, {-580, 150}, Pin::Left);
+  mod.maxBrakeBarUpgrade = bar(m, upgrades, kMaxBrakeBarUpgrade, {-580, 50}, Pin::Left);
+  mod.speedBarUpgrade = bar(m, upgrades, kSpeedBarUpgrade, {-580, 250}, Pin::Left);
+  mod.handlingBarUpgrade = bar(m, upgrades, kHandlingBarUpgrade, {-580, 150}, Pin::Left);
+  mod.brakeBarUpgrade = bar(m, upgrades, kBrakeBarUpgrade, {-580, 50}, Pin::Left);
   const auto level = [&](const char* labelName, Vector2 at, Pin pin) -> Text& {
     return label(e, {.name = labelName, .parent = &upgrades, .at = at, .pin = pin, .size = {220, 44}}, "", kSmallSize);
   };

@@ -117,8 +117,8 @@ void buildLighting(Engine& engine, const RaceSceneContent& scene) {
 }
 
 GameObject& badge(Engine& engine, const char* badgeName, GameObject& parent, Vector2 at, Vector2 size = {100, 100},
-                  std::string icon = {}) {
-  GameObject& made = widget(engine, {.name = badgeName, .parent = &parent, .at = at, .size = size});
+                  std::string icon = {}, Pin pin = Pin::Centre) {
+  GameObject& made = widget(engine, {.name = badgeName, .parent = &parent, .at = at, .pin = pin, .size = size});
   made.addComponent<Image>(icon.empty() ? nullptr : std::make_shared<const Sprite>(Sprite{.name = std::move(icon), .texture = nullptr}));
   return made;
 }
@@ -144,15 +144,17 @@ Canvas& buildHud(Engine& engine, KB_GamePlayHandler& controller, KB_CarCamera& c
   hudCaption(engine, root, "DistanceText", {-760, 505}, Pin::TopLeft);
   hud.distance = &label(engine, {.name = "DistanceLabel", .parent = &root, .at = {-760, 460}, .pin = Pin::TopLeft, .size = {300, 60}},
                         "0", kFigureSize);
-  GameObject& combo = badge(engine, "ComboBadge", root, {-300, 200}, {220, 90});
+  // The badges slide out sideways when idle (the HUD moves them by their own widths and more), so each is
+  // pinned to the edge it leaves by.
+  GameObject& combo = badge(engine, "ComboBadge", root, {-660, 180}, {220, 90}, {}, Pin::Left);
   combo.getComponent<Image>()->setColor({0.96f, 0.47f, 0.12f, 0.85f});
   hud.combo = &label(engine, {.name = "ComboLabel", .parent = &combo, .at = {20, 0}, .size = {150, 70}}, "", kFigureSize);
   image(engine, {.name = "ComboIcon", .parent = &combo, .at = {-75, 0}, .size = {56, 56}, .icon = "combo"});
-  GameObject& highSpeed = badge(engine, "HighSpeedBadge", root, {0, 300}, {300, 90});
+  GameObject& highSpeed = badge(engine, "HighSpeedBadge", root, {660, 300}, {300, 90}, {}, Pin::Right);
   highSpeed.getComponent<Image>()->setColor({0.12f, 0.2f, 0.38f, 0.85f});
   caption(engine, {.name = "HighSpeedCaption", .parent = &highSpeed, .at = {-60, 0}, .size = {170, 50}}, "HighSpeedText", kSmallSize);
   hud.highSpeed = &label(engine, {.name = "HighSpeedLabel", .parent = &highSpeed, .at = {85, 0}, .size = {110, 60}}, "", kFigureSize);
-  GameObject& opposite = badge(engine, "OppositeDirectionBadge", root, {0, 200}, {300, 90});
+  GameObject& opposite = badge(engine, "OppositeDirectionBadge", root, {-660, 300}, {300, 90}, {}, Pin::Left);
   opposite.getComponent<Image>()->setColor({0.5f, 0.12f, 0.12f, 0.85f});
   caption(engine, {.name = "OppositeDirectionCaption", .parent = &opposite, .at = {-60, 0}, .size = {170, 50}}, "OncomingText",
           kSmallSize);

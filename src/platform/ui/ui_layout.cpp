@@ -74,10 +74,10 @@ bool drawsSomething(const GameObject& object) {
   for (const auto& component : object.components()) {
     const Component* c = component.get();
     if (!c->enabled()) continue;
-    if (dynamic_cast<const Image*>(c) || dynamic_cast<const Text*>(c) || dynamic_cast<const Slider*>(c) ||
-        dynamic_cast<const Button*>(c)) {
-      return true;
-    }
+    // A plain white image without a picture is a container: it shows nothing of its own.
+    if (const auto* image = dynamic_cast<const Image*>(c); image && (image->sprite() || image->color() != Color::white())) return true;
+    if (const auto* text = dynamic_cast<const Text*>(c); text && !text->text().empty()) return true;
+    if (dynamic_cast<const Slider*>(c) || dynamic_cast<const Button*>(c)) return true;
   }
   return false;
 }

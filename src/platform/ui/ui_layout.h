@@ -47,7 +47,8 @@ struct LaidOutWidget {
 // its children, earlier siblings first). Valid until the scene changes.
 std::vector<LaidOutWidget> layoutWidgets(const Engine& engine, int width, int height);
 
-// Whether the widget puts anything on the screen: an enabled image, text, slider or button.
+// Whether the widget puts anything on the screen: an enabled button, slider, text with text, or image
+// with a picture or a tint.
 bool drawsSomething(const GameObject& object);
 
 }  // namespace nm

@@ -63,6 +63,11 @@ TEST(UiLayout, StretchedWidgetsFillTheirParentAndChildrenFollowIt) {
   EXPECT_NEAR(laid[2].rect.y + laid[2].rect.height, 720 - 50 * s, 1e-2f);
   EXPECT_TRUE(drawsSomething(*laid[2].object));
   EXPECT_FALSE(drawsSomething(*laid[1].object));
+  // A white image without a picture is a container; a tint or a picture shows.
+  auto& backdrop = panel.addComponent<Image>();
+  EXPECT_FALSE(drawsSomething(panel));
+  backdrop.setColor({0, 0, 0, 0.5f});
+  EXPECT_TRUE(drawsSomething(panel));
 
   panel.setActive(false);
   EXPECT_EQ(layoutWidgets(engine, 1280, 720).size(), 1u);
