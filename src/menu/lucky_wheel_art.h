@@ -22,7 +22,7 @@ public:
   Handle<GameObject> art;
   Handle<GameObject> disc;
   std::vector<Handle<RectTransform>> prizes;  // by result
-  float prizeRadius = 210;
+  float prizeRadius = 195;
 
   // The art's turn, in degrees, at a share (0..1) of the spin: kTurns whole turns at the start, easing to 0.
   static float artAngle(float share);

@@ -23,7 +23,7 @@ void buildGetCoins(Menu& m, GameObject& ads) {
 
   auto& support = ads.addComponent<TQ_ReklamDestekMenu>();
   support.Reklam = model;
-  caption(e, {.name = "GetCoinsTitle", .parent = &coins, .at = {0, 460}, .pin = Pin::Top, .size = {700, 80}}, "GetCoinsText",
+  caption(e, {.name = "GetCoinsTitle", .parent = &coins, .at = {0, 400}, .pin = Pin::Top, .size = {700, 80}}, "GetCoinsText",
           kTitleSize);
   button(e, {.name = name(buttons::kWatchVideoCoin), .parent = &coins, .at = {-250, 0}, .size = {320, 110}, .caption = "WatchVideoText",
              .icon = "video"},

@@ -88,7 +88,7 @@ void buildCareer(Menu& m) {
   Engine& e = m.engine;
   GameObject& career = m.emptyPanel(kCareerPanel, buttons::kCareerBack);
   career.addComponent<TQ_Carrier>();
-  label(e, {.name = "CareerText", .parent = &career, .at = {0, 460}, .pin = Pin::Top, .size = {600, 80}}, "生涯", kTitleSize);
+  label(e, {.name = "CareerText", .parent = &career, .at = {0, 400}, .pin = Pin::Top, .size = {600, 80}}, "生涯", kTitleSize);
 
   // The chosen mission's card at the right.
   GameObject& card = image(e, {.name = "CareerCard", .parent = &career, .at = {360, -20}, .size = {680, 720}}).gameObject();

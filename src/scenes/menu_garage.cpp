@@ -298,16 +298,16 @@ void buildLuckyWheel(Menu& m, const GarageContent& prices) {
   GameObject& wheelPanel = m.makePanel(kLuckyWheelPanel, false);
   Button& back = m.backButton(wheelPanel, buttons::kLuckyWheelBack);
   m.handler.LuckyWheelMenu = wheelPanel;
-  caption(e, {.name = "LuckyWheelTitle", .parent = &wheelPanel, .at = {0, 460}, .pin = Pin::Top, .size = {700, 80}},
+  caption(e, {.name = "LuckyWheelTitle", .parent = &wheelPanel, .at = {0, 400}, .pin = Pin::Top, .size = {700, 80}},
           "LuckyWheelText", kTitleSize);
 
-  GameObject& wheel = widget(e, {.name = kLuckyWheelName, .parent = &wheelPanel, .at = {0, 20}, .size = {600, 600}});
+  GameObject& wheel = widget(e, {.name = kLuckyWheelName, .parent = &wheelPanel, .at = {0, -30}, .size = {560, 560}});
   Animator& spinning = wheel.addComponent<Animator>(std::vector<AnimatorState>{
       {.name = std::string(TQ_LuckyWheel::kSpinState), .lengthSeconds = TQ_LuckyWheel::kSpinSeconds, .loop = false}});
   spinning.setEnabled(false);
   wheel.addComponent<AudioSource>();
-  GameObject& art = widget(e, {.name = "WheelArt", .parent = &wheel, .size = {600, 600}});
-  Image& disc = image(e, {.name = kWheelDiscName, .parent = &art, .size = {600, 600}, .icon = "disc"});
+  GameObject& art = widget(e, {.name = "WheelArt", .parent = &wheel, .size = {560, 560}});
+  Image& disc = image(e, {.name = kWheelDiscName, .parent = &art, .size = {560, 560}, .icon = "disc"});
   auto& look = wheel.addComponent<LuckyWheelArt>();
   look.art = art;
   look.disc = disc.gameObject();
@@ -319,7 +319,7 @@ void buildLuckyWheel(Menu& m, const GarageContent& prices) {
                                .gameObject()
                                .getComponent<RectTransform>());
   }
-  image(e, {.name = "WheelPointer", .parent = &wheel, .at = {0, 330}, .size = {110, 110}, .icon = "pointer"});
+  image(e, {.name = "WheelPointer", .parent = &wheel, .at = {0, 300}, .size = {110, 110}, .icon = "pointer"});
 
   auto& lucky = wheelPanel.addComponent<TQ_LuckyWheel>();
   lucky.cark = wheel;

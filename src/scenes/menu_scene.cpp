@@ -28,11 +28,15 @@
 #include "foundation/localization.h"
 #include "scenes/button_names.h"
 #include "scenes/menu_kit.h"
+#include "scenes/options_rows.h"
 #include "scenes/scene_content.h"
 #include "scenes/scene_kit.h"
 
 namespace nm::scenes {
 namespace {
+
+// The card under a screen's rows, where they stand over the car.
+constexpr Color kCard{0.07f, 0.1f, 0.18f, 0.82f};
 
 struct Showroom {
   CameraController* orbit;
@@ -169,6 +173,7 @@ void buildModeSelectionPanel(Menu& m, const MenuContent& content) {
   Engine& e = m.engine;
   KB_MainMenuHandler& h = m.handler;
   GameObject& modes = m.makePanel(kModeSelectionPanel, false);
+  image(e, {.name = "ModesCard", .parent = &modes, .at = {0, 60}, .size = {1420, 380}}).setColor(kCard);
   constexpr Vector2 kModeSize{300, 110};
   button(e, {.name = name(buttons::kOneWay), .parent = &modes, .at = {-540, 0}, .size = kModeSize, .caption = "OneWayText"}, h,
          "SelectMode", 0);
@@ -207,48 +212,24 @@ void buildModeSelectionPanel(Menu& m, const MenuContent& content) {
 void buildOptionsPanel(Menu& m, CrispEffect* effect) {
   Engine& e = m.engine;
   GameObject& options = m.emptyPanel(kOptionsPanel, buttons::kOptionsBack);
-  caption(e, {.name = "OptionsTitle", .parent = &options, .at = {0, 460}, .pin = Pin::Top, .size = {700, 90}}, "OptionsText",
+  caption(e, {.name = "OptionsTitle", .parent = &options, .at = {0, 400}, .pin = Pin::Top, .size = {700, 80}}, "OptionsText",
           kTitleSize);
+  image(e, {.name = "OptionsCard", .parent = &options, .at = {0, -10}, .size = {980, 680}}).setColor(kCard);
   auto& screen = options.addComponent<OptionsScreen>();
-  screen.onWord = localized("OnText", "On");
-  screen.offWord = localized("OffText", "Off");
-  screen.controlMethodNames = {localized("ControlKeyboardText", "Keyboard"), localized("ControlButtonsText", "Buttons"),
-                               localized("ControlTiltText", "Tilt")};
-  screen.languageNames = {"中文", "English"};
-  struct Row {
-    std::string_view button;
-    const char* operation;
-    const char* caption;
-    Handle<Text> OptionsScreen::*state;
-  };
-  static constexpr Row kRows[] = {
-      {buttons::kNextControllerType, "NextControllerType", "ControlMethodText", &OptionsScreen::controllerTypeLabel},
-      {buttons::kToggleLensFlare, "ToggleLensFlare", "LensFlareText", &OptionsScreen::lensFlareLabel},
-      {buttons::kToggleBloom, "ToggleBloom", "BloomText", &OptionsScreen::bloomLabel},
-      {buttons::kToggleHqLights, "ToggleHQLights", "HqLightsText", &OptionsScreen::hqLightsLabel},
-      {buttons::kLanguage, "NextLanguage", "LanguageText", &OptionsScreen::languageLabel},
-  };
-  float y = 330;
-  for (const Row& row : kRows) {
-    button(e, {.name = name(row.button), .parent = &options, .at = {-180, y}, .size = {360, 76}, .caption = row.caption}, screen,
-           row.operation);
-    Text& state = label(e, {.name = name(row.button) + "State", .parent = &options, .at = {200, y}, .size = {300, 60}}, "",
-                        kCaptionSize);
-    state.setAlignment(TextAlignment::Left);
-    screen.*row.state = &state;
-    y -= 100;
-  }
+  buildOptionRows(e, screen, {.parent = &options, .firstButton = {-180, 270}, .step = 95, .buttonSize = {360, 76},
+                              .stateOffset = {380, 0}, .stateSize = {300, 60}, .stateAlignment = TextAlignment::Left,
+                              .withLanguage = true});
 
   auto& control = options.addComponent<effectControl>();
   control._effect = effect;
-  caption(e, {.name = "SharpenStrengthCaption", .parent = &options, .at = {-330, -200}, .size = {300, 50}}, "SharpenStrengthText",
+  caption(e, {.name = "SharpenStrengthCaption", .parent = &options, .at = {-280, -230}, .size = {300, 50}}, "SharpenStrengthText",
           kSmallSize);
-  Slider& strength = slider(e, {.name = "SharpenStrengthSlider", .parent = &options, .at = {150, -200}}, 0, 2,
+  Slider& strength = slider(e, {.name = "SharpenStrengthSlider", .parent = &options, .at = {150, -230}}, 0, 2,
                             effect ? effect->_strength : 0.5f);
   strength.onValueChanged().push_back(UiBinding{.target = &control, .operation = "Strenght", .arg = {}, .action = {}});
-  caption(e, {.name = "SharpenEdgesCaption", .parent = &options, .at = {-330, -290}, .size = {300, 50}}, "SharpenEdgesText",
+  caption(e, {.name = "SharpenEdgesCaption", .parent = &options, .at = {-280, -300}, .size = {300, 50}}, "SharpenEdgesText",
           kSmallSize);
-  Slider& edges = slider(e, {.name = "SharpenEdgesSlider", .parent = &options, .at = {150, -290}}, 0, 1,
+  Slider& edges = slider(e, {.name = "SharpenEdgesSlider", .parent = &options, .at = {150, -300}}, 0, 1,
                          effect ? effect->_edges : 0.2f);
   edges.onValueChanged().push_back(UiBinding{.target = &control, .operation = "Edges", .arg = {}, .action = {}});
   m.handler.optionsMenu = options;

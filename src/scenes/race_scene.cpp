@@ -35,6 +35,7 @@
 #include "scenes/button_names.h"
 #include "scenes/race_ads.h"
 #include "scenes/online_names.h"
+#include "scenes/options_rows.h"
 #include "scenes/scene_kit.h"
 
 namespace nm::scenes {
@@ -125,8 +126,8 @@ GameObject& badge(Engine& engine, const char* badgeName, GameObject& parent, Vec
 
 // A small caption over a figure of the HUD.
 void hudCaption(Engine& engine, GameObject& parent, const char* textName, Vector2 at, Pin pin = Pin::Centre) {
-  caption(engine, {.name = std::string(textName) + "Caption", .parent = &parent, .at = at, .pin = pin, .size = {260, 40}}, textName,
-          kSmallSize)
+  caption(engine, {.name = std::string(textName) + "Caption", .parent = &parent, .at = at, .pin = pin, .size = {260, 44}}, textName,
+          kCaptionSize)
       .setColor({0.85f, 0.9f, 1, 0.9f});
 }
 
@@ -176,7 +177,7 @@ Canvas& buildHud(Engine& engine, KB_GamePlayHandler& controller, KB_CarCamera& c
       &label(engine, {.name = "NearMissPopup", .parent = &popups, .size = {400, 110}}, "+0", 96);
 
   button(engine, {.name = name(buttons::kPause), .parent = &root, .at = {-860, 380}, .pin = Pin::TopLeft, .size = {150, 72},
-                  .caption = "PauseText", .icon = "pause"},
+                  .caption = "PauseButtonText", .icon = "pause"},
          controller, "Paused");
   button(engine, {.name = name(buttons::kChangeCamera), .parent = &root, .at = {830, 480}, .pin = Pin::TopRight, .size = {200, 72},
                   .caption = "CameraText", .icon = "camera"},
@@ -208,7 +209,7 @@ Row resultRow(Engine& engine, GameObject& content, const char* rowName, std::str
 
 Canvas& buildResults(Engine& engine, KB_GamePlayHandler& controller) {
   GameObject& root = canvas(engine, kGameoverCanvasName);
-  GameObject& results = widget(engine, {.name = kResultsPanelName, .parent = &root});
+  GameObject& results = scenes::panel(engine, {.name = kResultsPanelName, .parent = &root});
   auto& panel = results.addComponent<KB_GameOverPanel>();
   GameObject& content = scenes::panel(engine, {.name = "ResultsContent", .parent = &results, .active = false});
   // The results stand on a card over the dimmed road.
@@ -287,32 +288,8 @@ void buildPause(Engine& engine, KB_GamePlayHandler& controller, GameObject& came
   GameObject& options = panel(engine, {.name = "Options", .parent = &menu});
   auto& screen = options.addComponent<OptionsScreen>();
   screen.raceCamera = camera;
-  screen.onWord = localized("OnText", "On");
-  screen.offWord = localized("OffText", "Off");
-  screen.controlMethodNames = {localized("ControlKeyboardText", "Keyboard"), localized("ControlButtonsText", "Buttons"),
-                               localized("ControlTiltText", "Tilt")};
-  struct Row {
-    std::string_view button;
-    const char* operation;
-    const char* caption;
-    Handle<Text> OptionsScreen::*state;
-  };
-  static constexpr Row kRows[] = {
-      {buttons::kNextControllerType, "NextControllerType", "ControlMethodText", &OptionsScreen::controllerTypeLabel},
-      {buttons::kToggleLensFlare, "ToggleLensFlare", "LensFlareText", &OptionsScreen::lensFlareLabel},
-      {buttons::kToggleBloom, "ToggleBloom", "BloomText", &OptionsScreen::bloomLabel},
-      {buttons::kToggleHqLights, "ToggleHQLights", "HqLightsText", &OptionsScreen::hqLightsLabel},
-  };
-  float y = 200;
-  for (const Row& row : kRows) {
-    button(engine, {.name = name(row.button), .parent = &options, .at = {740, y}, .pin = Pin::Right, .size = {300, 76},
-                    .caption = row.caption},
-           screen, row.operation);
-    screen.*row.state = &label(engine, {.name = name(row.button) + "State", .parent = &options, .at = {740, y - 56}, .pin = Pin::Right,
-                                        .size = {300, 36}},
-                               "", kSmallSize);
-    y -= 130;
-  }
+  buildOptionRows(engine, screen, {.parent = &options, .firstButton = {740, 200}, .step = 130, .pin = Pin::Right,
+                                   .buttonSize = {300, 76}, .stateOffset = {0, -56}, .stateSize = {300, 36}});
 }
 
 void ensureExplosionEffect() {
