@@ -178,6 +178,9 @@ void buildPartShop(Menu& m, KB_ModHandler& mod, const GarageContent& prices, con
     paint.colorPrice = prices.paint[static_cast<std::size_t>(c)];
     paint.OnayPanel = dialog;
   }
+  // A bought paint is only previewed until it is pressed again.
+  caption(m.engine, {.name = "PaintFitHint", .parent = mod.colorClass.get(), .at = {0, -470}, .pin = Pin::Bottom, .size = {900, 44}},
+          "PaintFitHintText", kSmallSize);
   const std::size_t wheels = WheelCatalogue::instance().wheels.size();
   for (std::size_t w = 0; w < wheels; ++w) {
     Button& made = itemButton(m, *mod.wheelClass, buttons::wheelItem(static_cast<int>(w)), gridAt(w), numbered("RimFormat", w));

@@ -275,8 +275,9 @@ void buildPause(Engine& engine, KB_GamePlayHandler& controller, GameObject& came
   }
   // The panel binds these when it wakes. The game over shows this menu beside the results card in the
   // middle, so its buttons stand at the left edge and the options at the right.
-  caption(engine, {.name = "PauseTitle", .parent = &menu, .at = {-700, 200}, .pin = Pin::Left, .size = {300, 80}}, "PauseText",
-          kTitleSize);
+  pause.pausedTitle = caption(engine, {.name = "PauseTitle", .parent = &menu, .at = {-700, 200}, .pin = Pin::Left, .size = {300, 80}},
+                             "PauseText", kTitleSize)
+                         .gameObject();
   constexpr Vector2 kSize{300, 84};
   pause.resumeButton = &button(engine, {.name = name(buttons::kResume), .parent = &menu, .at = {-700, 90}, .pin = Pin::Left,
                                         .size = kSize, .caption = "ResumeText", .icon = "current"});

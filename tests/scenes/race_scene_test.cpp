@@ -136,6 +136,7 @@ TEST(RaceScene, ResumeIsInertOnceTheGameOverHasRun) {
   EXPECT_TRUE(game.pressable(buttons::kRestart));
   EXPECT_TRUE(game.pressable(buttons::kMainMenu));
   EXPECT_FALSE(game.pressable(buttons::kResume));
+  EXPECT_EQ(game.engine.find("PauseTitle"), nullptr) << "the race is over, not paused";
   EXPECT_FALSE(game.press(std::string(buttons::kResume)));
   for (int i = 0; i < 2; ++i) {
     Input::of(game.engine).queueKeyDown(Key::Escape);

@@ -33,7 +33,7 @@ void PausePanel::onEnable() {
 
 void PausePanel::update() {
   if (raceOver()) {
-    if (Button* button = resumeButton.get(); button && button->gameObject().activeSelf()) button->gameObject().setActive(false);
+    hideForTheResults();
     return;
   }
   if (Input::of(engine()).getKeyDown(Key::Escape)) callController("Paused");
@@ -65,8 +65,13 @@ bool PausePanel::callOperation(std::string_view name, const OperationArg&) {
   return true;
 }
 
+void PausePanel::hideForTheResults() {
+  if (Button* button = resumeButton.get(); button && button->gameObject().activeSelf()) button->gameObject().setActive(false);
+  if (GameObject* title = pausedTitle.get(); title && title->activeSelf()) title->setActive(false);
+}
+
 void PausePanel::onPaused() {
-  if (Button* button = resumeButton.get(); button && raceOver()) button->gameObject().setActive(false);
+  if (raceOver()) hideForTheResults();
   if (GameObject* menu = pauseMenu.get()) {
     menu->setActive(true);
   } else {

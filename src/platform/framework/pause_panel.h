@@ -32,6 +32,8 @@ public:
   Handle<Button> mainMenuButton;
   // Scene data: shown when the race is over; may be empty.
   Handle<GameObject> resultsScreen;
+  // Scene data: the menu's "paused" title, hidden with Resume once the race is over; may be empty.
+  Handle<GameObject> pausedTitle;
 
   void resume();
   void restart();
@@ -49,6 +51,7 @@ private:
   void callController(std::string_view operation);
   // Latches once the results screen has shown.
   bool raceOver();
+  void hideForTheResults();
 
   bool over_ = false;
   void bind(const Handle<Button>& button, std::string_view operation);

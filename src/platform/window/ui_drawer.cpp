@@ -211,8 +211,10 @@ void UiDrawer::drawImage(const Image& image, const ScreenRect& r, bool button, b
     case Shape::None:
       break;
   }
-  // A panel, card or backdrop: a plain white image is only a container.
-  if (tint != Color::white()) list.AddRectFilled(p0, p1, toImColor(tint), image.gameObject().transform().parent() ? rounding(r) * 0.2f : 0);
+  // A panel, card or backdrop: a plain white image is only a container. Backdrops fill to the edges.
+  const auto* rect = image.getComponent<RectTransform>();
+  const bool backdrop = rect && rect->stretched();
+  if (tint != Color::white()) list.AddRectFilled(p0, p1, toImColor(tint), backdrop ? 0 : rounding(r) * 0.2f);
 }
 
 void UiDrawer::drawText(const Text& text, const ScreenRect& r, float scale, ImDrawList& list) {
