@@ -35,6 +35,7 @@
 #include "scenes/button_names.h"
 #include "scenes/race_ads.h"
 #include "scenes/online_names.h"
+#include "scenes/nitrous_gauge.h"
 #include "scenes/options_rows.h"
 #include "scenes/scene_kit.h"
 
@@ -171,6 +172,16 @@ Canvas& buildHud(Engine& engine, KB_GamePlayHandler& controller, KB_CarCamera& c
   hud.polisIcon = icon.getComponent<Image>();
   label(engine, {.name = "PoliceDistanceLabel", .parent = &icon, .at = {0, -56}, .size = {180, 44}}, "", kSmallSize);
   hud.bombSlider = &slider(engine, {.name = "BombSlider", .parent = &root, .at = {0, 380}, .pin = Pin::Top, .size = {600, 30}}, 0, 1, 1);
+
+  auto& nitrous = root.addComponent<NitrousGauge>();
+  Slider& gauge = slider(engine, {.name = "NitrousGauge", .parent = &root, .at = {-720, -480}, .active = false,
+                                  .pin = Pin::BottomLeft, .size = {300, 26}},
+                         0, 100, 100);
+  image(engine, {.name = "NitrousIcon", .parent = &gauge.gameObject(), .at = {-185, 0}, .size = {48, 48}, .icon = "nitrous"})
+      .setColor({0.4f, 0.8f, 1, 1});
+  nitrous.gauge = gauge;
+  nitrous.note = caption(engine, {.name = "NitrousNote", .parent = &root, .at = {0, -300}, .active = false, .size = {900, 60}},
+                         "NitrousNeedsUpgradeText", kCaptionSize);
 
   GameObject& popups = widget(engine, {.name = "NearMissPopups", .parent = &root, .at = {0, 100}, .size = {400, 100}});
   popups.addComponent<KB_DynamicScoreDisplayer>().scoreText =
