@@ -157,7 +157,7 @@ Routine DV_UIDashboardDisplay::LateDisplay() {
     setLabel(highSpeed, formatFixed(player->highSpeedCurrent, 1));
     setLabel(oppositeDirection, formatFixed(player->opposideDirectionCurrent, 1));
     setLabel(timeLeft, padded(player->timeLeft, 2));
-    setLabel(combo, "x" + std::to_string(player->combo));
+    setLabel(combo, formatText(localized("ComboFormat", "x{0}"), {std::to_string(player->combo)}));
 
     // The bomb meter shows in the bomb mode only.
     const bool bomb = raceModeIs(KB_GamePlayHandler::Mode::Bomb);

@@ -112,6 +112,19 @@ TEST(CareerScreen, ALockedMissionIgnoresItsPress) {
   EXPECT_EQ(start->getComponent<TQ_CarrierStart>()->coin, coin);
 }
 
+TEST(MenuCareer, ALockedMissionsPressSaysWhichMissionComesFirst) {
+  Game game;
+  ASSERT_TRUE(game.press(std::string(buttons::kCareer)));
+  game.runFrames(2);  // the missions show their states once they start
+  EXPECT_EQ(game.engine.find("CareerLockedNote"), nullptr);
+  ASSERT_TRUE(game.press(buttons::careerMission(6)));
+  const GameObject* note = game.engine.find("CareerLockedNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->getComponent<Text>()->text(), "请先完成第 1 关");
+  ASSERT_TRUE(game.press(buttons::careerMission(0)));
+  EXPECT_EQ(game.engine.find("CareerLockedNote"), nullptr);
+}
+
 TEST(LocalizedLabels, SceneLabelsTheTableNamesShowTheChosenLanguage) {
   struct Case {
     int language;  // -1: not stored
