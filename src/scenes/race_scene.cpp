@@ -224,7 +224,7 @@ Canvas& buildResults(Engine& engine, KB_GamePlayHandler& controller) {
   auto& panel = results.addComponent<KB_GameOverPanel>();
   GameObject& content = scenes::panel(engine, {.name = "ResultsContent", .parent = &results, .active = false});
   // The results stand on a card over the dimmed road.
-  content.getComponent<Image>()->setColor({0.02f, 0.03f, 0.07f, 0.55f});
+  content.getComponent<Image>()->setColor({0.02f, 0.03f, 0.07f, 0.3f});
   image(engine, {.name = "ResultsCard", .parent = &content, .at = {0, -10}, .size = {760, 1000}}).setColor({0.07f, 0.1f, 0.18f, 0.92f});
   panel.content = content;
   controller.gameovertext = &label(engine, {.name = "ResultCaption", .parent = &content, .at = {0, 440}, .size = {720, 80}}, "",
@@ -278,6 +278,8 @@ Canvas& buildResults(Engine& engine, KB_GamePlayHandler& controller) {
 void buildPause(Engine& engine, KB_GamePlayHandler& controller, GameObject& camera) {
   GameObject& root = canvas(engine, "PauseCanvas");
   GameObject& menu = panel(engine, {.name = "PauseMenu", .parent = &root, .active = false});
+  // Dims the frozen race behind the menu, and behind the results with their own dimming.
+  menu.getComponent<Image>()->setColor({0.02f, 0.03f, 0.07f, 0.35f});
   auto& pause = engine.createObject("PausePanel", &root).addComponent<PausePanel>();
   pause.pauseMenu = menu;
   pause.raceController = &controller;

@@ -11,6 +11,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/ui/closes_with_screen.h"
 #include "platform/ui/ui.h"
 #include "platform/window/ui_icons.h"
 #include "platform/window/ui_theme.h"
@@ -67,11 +68,10 @@ void drawDisc(ImDrawList& list, Vector2 c, float radius, float degrees) {
   list.AddCircleFilled({c.x, c.y}, radius * 0.11f, toImColor(theme::kCoin), 32);
 }
 
-// A tinted backdrop under a dialog keeps taps from the screen behind it.
+// A dialog's backdrop keeps taps from the screen behind it; a screen's own dimming does not.
 bool blocksTaps(const GameObject& object) {
-  const auto* rect = object.getComponent<RectTransform>();
   const auto* image = object.getComponent<Image>();
-  return rect && rect->stretched() && image && image->enabled() && image->color() != Color::white() && image->color().a > 0;
+  return object.getComponent<ClosesWithScreen>() && image && image->enabled() && image->color().a > 0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "foundation/prefs_keys.h"
 #include "foundation/stored_value_codec.h"
 #include "garage/mod_applier_base.h"
+#include "garage/tq_upgrade_onay.h"
 #include "game_session.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
@@ -293,6 +294,13 @@ TEST(WindowSizes, EveryScreenFitsAndTheCarAndDialogsBehave) {
     ASSERT_TRUE(s.press(buttons::paintItem("Red")));
     EXPECT_TRUE(s.drawn(std::string(scenes::kConfirmPanel) + "Card")) << "the confirmation opens";
     fits("garage paint confirmation");
+    // The dialog's backdrop keeps taps from the paints behind it.
+    const auto pink = s.drawn(buttons::paintItem("Pink"));
+    ASSERT_TRUE(pink);
+    s.window().click(pink->centre());
+    s.frames(3);
+    EXPECT_TRUE(s.drawn(std::string(scenes::kConfirmPanel) + "Card"));
+    EXPECT_EQ(s.engine().findObjectOfType<TQ_UpgradeOnay>()->onaylanacakUpgrade->name(), buttons::paintItem("Red"));
     ASSERT_TRUE(s.press(buttons::kGarageBack));
     ASSERT_TRUE(s.press(buttons::kCareer));
     EXPECT_FALSE(s.drawn(std::string(scenes::kConfirmPanel) + "Card")) << "the confirmation closed with the garage";
