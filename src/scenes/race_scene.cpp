@@ -224,7 +224,7 @@ Canvas& buildResults(Engine& engine, KB_GamePlayHandler& controller) {
   auto& panel = results.addComponent<KB_GameOverPanel>();
   GameObject& content = scenes::panel(engine, {.name = "ResultsContent", .parent = &results, .active = false});
   // The results stand on a card over the dimmed road.
-  content.getComponent<Image>()->setColor({0.02f, 0.03f, 0.07f, 0.3f});
+  content.getComponent<Image>()->setColor({0.02f, 0.03f, 0.07f, 0.55f});
   image(engine, {.name = "ResultsCard", .parent = &content, .at = {0, -10}, .size = {760, 1000}}).setColor({0.07f, 0.1f, 0.18f, 0.92f});
   panel.content = content;
   controller.gameovertext = &label(engine, {.name = "ResultCaption", .parent = &content, .at = {0, 440}, .size = {720, 80}}, "",
@@ -278,9 +278,11 @@ Canvas& buildResults(Engine& engine, KB_GamePlayHandler& controller) {
 void buildPause(Engine& engine, KB_GamePlayHandler& controller, GameObject& camera) {
   GameObject& root = canvas(engine, "PauseCanvas");
   GameObject& menu = panel(engine, {.name = "PauseMenu", .parent = &root, .active = false});
-  // Dims the frozen race behind the menu, and behind the results with their own dimming.
-  menu.getComponent<Image>()->setColor({0.02f, 0.03f, 0.07f, 0.35f});
+  // While paused only: the dimming of the frozen race and the title; the results have their own.
+  GameObject& pausedOnly = panel(engine, {.name = "PauseDim", .parent = &menu});
+  pausedOnly.getComponent<Image>()->setColor({0.02f, 0.03f, 0.07f, 0.4f});
   auto& pause = engine.createObject("PausePanel", &root).addComponent<PausePanel>();
+  pause.pausedOnly = pausedOnly;
   pause.pauseMenu = menu;
   pause.raceController = &controller;
   if (GameObject* results = engine.find(kResultsPanelName)) {
@@ -288,9 +290,8 @@ void buildPause(Engine& engine, KB_GamePlayHandler& controller, GameObject& came
   }
   // The panel binds these when it wakes. The game over shows this menu beside the results card in the
   // middle, so its buttons stand at the left edge and the options at the right.
-  pause.pausedTitle = caption(engine, {.name = "PauseTitle", .parent = &menu, .at = {-700, 200}, .pin = Pin::Left, .size = {300, 80}},
-                             "PauseText", kTitleSize)
-                         .gameObject();
+  caption(engine, {.name = "PauseTitle", .parent = &pausedOnly, .at = {-700, 200}, .pin = Pin::Left, .size = {300, 80}}, "PauseText",
+          kTitleSize);
   constexpr Vector2 kSize{300, 84};
   pause.resumeButton = &button(engine, {.name = name(buttons::kResume), .parent = &menu, .at = {-700, 90}, .pin = Pin::Left,
                                         .size = kSize, .caption = "ResumeText", .icon = "current"});

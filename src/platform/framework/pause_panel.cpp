@@ -67,7 +67,7 @@ bool PausePanel::callOperation(std::string_view name, const OperationArg&) {
 
 void PausePanel::hideForTheResults() {
   if (Button* button = resumeButton.get(); button && button->gameObject().activeSelf()) button->gameObject().setActive(false);
-  if (GameObject* title = pausedTitle.get(); title && title->activeSelf()) title->setActive(false);
+  if (GameObject* shown = pausedOnly.get(); shown && shown->activeSelf()) shown->setActive(false);
 }
 
 void PausePanel::onPaused() {

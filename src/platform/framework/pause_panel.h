@@ -32,8 +32,9 @@ public:
   Handle<Button> mainMenuButton;
   // Scene data: shown when the race is over; may be empty.
   Handle<GameObject> resultsScreen;
-  // Scene data: the menu's "paused" title, hidden with Resume once the race is over; may be empty.
-  Handle<GameObject> pausedTitle;
+  // Scene data: what the menu shows while paused only (its title, its dimming), hidden with Resume once
+  // the race is over; may be empty.
+  Handle<GameObject> pausedOnly;
 
   void resume();
   void restart();
