@@ -12,8 +12,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE DESTINA
 install(FILES ${PROJECT_SOURCE_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nearmiss RENAME copyright)
 
 # Packages the program opens by path or loads through another library at run time, which the shared
-# library scan cannot see: the OpenGL driver SDL loads, the text font. The scan adds the rest.
-set(NEARMISS_RUNTIME_PACKAGES "libgl1, libgl1-mesa-dri, fonts-noto-cjk" CACHE STRING
+# library scan cannot see: the OpenGL driver SDL loads, the text and icon fonts. The scan adds the rest.
+set(NEARMISS_RUNTIME_PACKAGES "libgl1, libgl1-mesa-dri, fonts-noto-cjk, fonts-material-design-icons-iconfont" CACHE STRING
     "Debian packages the nearmiss package depends on beside its shared libraries")
 
 set(CPACK_GENERATOR DEB)

@@ -13,7 +13,7 @@ packages=(
   libmsgpack-cxx-dev libboost-dev
   libcli11-dev
   clang libclang-rt-14-dev
-  libsdl2-dev libimgui-dev fonts-noto-cjk
+  libsdl2-dev libimgui-dev fonts-noto-cjk fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri
   gnuplot-nox
 )

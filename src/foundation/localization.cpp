@@ -98,6 +98,35 @@ void LocalizationLookup::build(const JsonLocalizationModel& table) {
   }
 }
 
+const std::vector<std::string>* LocalizationLookup::findAny(std::string_view textName) const {
+  for (const auto& names : scenes_) {
+    if (auto it = names.find(textName); it != names.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+std::string localized(std::string_view textName, std::string_view fallback) {
+  const auto* translations = LocalizationLookup::Instance().findAny(textName);
+  const std::string* shown = translations ? translationOf(*translations) : nullptr;
+  return shown ? *shown : std::string(fallback);
+}
+
+std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' && pattern[i + 1] >= '0' && pattern[i + 1] <= '9') {
+      const auto index = static_cast<std::size_t>(pattern[i + 1] - '0');
+      if (index < args.size()) {
+        out += *(args.begin() + static_cast<std::ptrdiff_t>(index));
+        i += 2;
+        continue;
+      }
+    }
+    out += pattern[i];
+  }
+  return out;
+}
+
 const std::vector<std::string>* LocalizationLookup::find(std::string_view textName, int sceneNumber) const {
   if (sceneNumber < 0 || static_cast<std::size_t>(sceneNumber) >= scenes_.size()) return nullptr;
   const auto& names = scenes_[static_cast<std::size_t>(sceneNumber)];

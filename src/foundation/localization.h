@@ -2,6 +2,7 @@
 // The localization table ("UILanguageTextConfig") and its lookup. The JSON member names are the record
 // field names, spelled as the table spells them.
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +35,12 @@ Language selectedLanguage();
 // The element of the chosen language, or element 0 when the array has none for it; null for an empty array.
 const std::string* translationOf(const std::vector<std::string>& translations);
 
+// The chosen language's text of a table entry from any of its scenes; `fallback` when the table lacks it.
+std::string localized(std::string_view textName, std::string_view fallback = {});
+// A table pattern with its "{0}", "{1}", ... replaced by the arguments in order; a placeholder without an
+// argument stays as written.
+std::string formatText(std::string_view pattern, std::initializer_list<std::string_view> args);
+
 // Parses the table's text. A text that is not valid JSON, or that lacks a member, is logged with the
 // table's name and the member's path and gives an empty table.
 JsonLocalizationModel parseLocalizationTable(std::string_view text, std::string_view tableName);
@@ -45,6 +52,8 @@ public:
 
   // The translations of a text in a scene (by position in the table), or null.
   const std::vector<std::string>* find(std::string_view textName, int sceneNumber) const;
+  // The translations of a text in the first scene that names it, or null.
+  const std::vector<std::string>* findAny(std::string_view textName) const;
 
   // Builds the maps from a parsed table: the first occurrence of a name in a scene wins.
   void build(const JsonLocalizationModel& table);

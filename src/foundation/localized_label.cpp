@@ -10,12 +10,17 @@ bool LocalizedLabel::isLocalized(std::string_view objectName) {
   return LocalizationLookup::Instance().find(objectName, 0) != nullptr;
 }
 
-void LocalizedLabel::awake() {
+void LocalizedLabel::refresh() {
   Text* label = getComponent<Text>();
   if (!label) return;
-  const auto* translations = LocalizationLookup::Instance().find(gameObject().name(), 0);
+  const LocalizationLookup& table = LocalizationLookup::Instance();
+  const auto* translations = textName.empty() ? table.find(gameObject().name(), 0) : table.findAny(textName);
   if (!translations) return;
   if (const std::string* shown = translationOf(*translations)) label->setText(*shown);
 }
+
+void LocalizedLabel::awake() { refresh(); }
+
+void LocalizedLabel::onEnable() { refresh(); }
 
 }  // namespace nm

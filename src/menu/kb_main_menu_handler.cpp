@@ -17,6 +17,7 @@
 #include "platform/core/random.h"
 #include "platform/framework/game_settings.h"
 #include "platform/framework/player_cars.h"
+#include "foundation/localization.h"
 #include "platform/settings/prefs.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -25,10 +26,11 @@
 namespace nm {
 namespace {
 
-constexpr std::string_view kOwnedPrice = "已拥有";
-constexpr std::string_view kCoinsSuffix = " 金币";
-constexpr std::string_view kMoneySuffix = "元";
-constexpr std::string_view kBestScoreCaption = "BEST SCORE\n";
+// Table texts, with the Chinese shown when the table lacks them.
+std::string ownedPrice() { return localized("OwnedText", "已拥有"); }
+std::string coinPrice(int price) { return formatText(localized("CoinPriceFormat", "{0} 金币"), {std::to_string(price)}); }
+std::string moneyPrice(int price) { return formatText(localized("MoneyPriceFormat", "{0}元"), {std::to_string(price)}); }
+std::string bestScore(int score) { return formatText(localized("BestScoreFormat", "最高分\n{0}"), {std::to_string(score)}); }
 constexpr std::string_view kAllCarsBoughtLine = "购买全部汽车";
 
 // Scene widgets are optional: a missing one is skipped.
@@ -168,7 +170,7 @@ void KB_MainMenuHandler::SpawnCar() {
     show(selectCarButton, true);
     show(modCarPanel, true);
     show(carLock, false);
-    write(carPrice, std::string(kOwnedPrice));
+    write(carPrice, ownedPrice());
     show(carCoinYes, false);
   } else {
     show(buyCarButton, true);
@@ -176,11 +178,11 @@ void KB_MainMenuHandler::SpawnCar() {
     show(modCarPanel, false);
     show(carLock, true);
     if (carIndex < kCoinCars) {
-      write(carPrice, std::to_string(entry.price) + std::string(kCoinsSuffix));
+      write(carPrice, coinPrice(entry.price));
       show(carCoinYes, balance() >= entry.price);
     } else {
       if (index < moneys.size()) {
-        write(carPrice, std::to_string(moneys[index]) + std::string(kMoneySuffix));
+        write(carPrice, moneyPrice(moneys[index]));
       } else {
         logError("KB_MainMenuHandler: no price in moneys for car " + std::to_string(carIndex));
         write(carPrice, "");
@@ -280,19 +282,22 @@ void KB_MainMenuHandler::HideAdFreeButton() { show(adFreeButton, false); }
 void KB_MainMenuHandler::CloseAD() { AdBridgeSystem::of(engine()).setSuppressed(true); }
 
 std::string KB_MainMenuHandler::GetName(std::string_view name) {
+  // Under English the configured name shows as it is.
+  if (selectedLanguage() == Language::English) return std::string(name);
+  // Chinese names of our own, mostly sounded out from the configured name.
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kShownNames{{
-      {"BTW N1", "宝马 N1"},
-      {"BTW N5", "宝马 N5"},
-      {"NASSID Z5", "尼康 Z5"},
+      {"BTW N1", "比特威 N1"},
+      {"BTW N5", "比特威 N5"},
+      {"NASSID Z5", "纳西德 Z5"},
       {"ADEON S3", "艾迪 S3"},
       {"ADEON SS", "艾迪 S9"},
       {"ADEON R7", "艾迪 R7"},
-      {"FOLG R", "高尔夫 R"},
+      {"FOLG R", "福尔格 R"},
       {"MAESTARG", "梅斯塔"},
-      {"MASTERY", "科尼赛德"},
+      {"MASTERY", "玛斯特里"},
       {"CHAMORO", "查莫罗"},
-      {"PHLADHINI", "兰博基尼"},
-      {"PURCHES", "保时捷"},
+      {"PHLADHINI", "弗拉迪尼"},
+      {"PURCHES", "珀切斯"},
       {"MINOCRO", "米诺克罗"},
   }};
   for (const auto& [configured, shown] : kShownNames) {
@@ -422,7 +427,7 @@ void KB_MainMenuHandler::BestScores() {
       {&bestScoreBomb, keys::kBestScoreBomb},
   }};
   for (const auto& [label, key] : scores) {
-    write(*label, std::string(kBestScoreCaption) + std::to_string(Prefs::getInt(key, 0)));
+    write(*label, bestScore(Prefs::getInt(key, 0)));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/localization.h"
 #include "foundation/number_format.h"
 #include "garage/networked_view.h"
 #include "garage/online_seam.h"
@@ -128,7 +129,7 @@ void DV_UIDashboardDisplay::update() {
     setActive(polisIcon, true);
     if (polisIcon && polisIcon->transform().childCount() > 0) {
       if (Text* label = polisIcon->transform().child(0).gameObject().getComponent<Text>()) {
-        label->setText(padded(player->bombHealth * kPoliceUnitsPerPoint, 3) + " 米");
+        label->setText(padded(player->bombHealth * kPoliceUnitsPerPoint, 3) + " " + localized("MetreUnitText", "米"));
       }
     }
   } else {
@@ -152,13 +153,16 @@ Routine DV_UIDashboardDisplay::LateDisplay() {
     if (!player) continue;
     setLabel(score, formatFixed(player->score, 0));
     setLabel(speed, formatFixed(player->speed, 0));
-    setLabel(distance, formatFixed(player->distance, 2) + " 公里");
+    setLabel(distance, formatFixed(player->distance, 2) + " " + localized("KilometreUnitText", "公里"));
     setLabel(highSpeed, formatFixed(player->highSpeedCurrent, 1));
     setLabel(oppositeDirection, formatFixed(player->opposideDirectionCurrent, 1));
     setLabel(timeLeft, padded(player->timeLeft, 2));
-    setLabel(combo, "x" + std::to_string(player->combo));
+    setLabel(combo, formatText(localized("ComboFormat", "x{0}"), {std::to_string(player->combo)}));
 
-    if (!raceModeIs(KB_GamePlayHandler::Mode::Bomb)) continue;
+    // The bomb meter shows in the bomb mode only.
+    const bool bomb = raceModeIs(KB_GamePlayHandler::Mode::Bomb);
+    if (bombSlider && bombSlider->gameObject().activeSelf() != bomb) bombSlider->gameObject().setActive(bomb);
+    if (!bomb) continue;
     if (bombSlider) bombSlider->setValue(player->bombHealth / 100);
     if (polis) {
       if (AudioSource* siren = polis->getComponent<AudioSource>()) siren->setVolume(0.5f - player->bombHealth / 110);

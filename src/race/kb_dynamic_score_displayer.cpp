@@ -12,6 +12,9 @@ namespace nm {
 namespace {
 
 constexpr float kFadeRate = 10;
+// A new pop-up starts this much larger and settles to its own size at kSettleRate.
+constexpr float kPopScale = 1.6f;
+constexpr float kSettleRate = 8;
 
 Color withAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 
@@ -86,6 +89,7 @@ void KB_DynamicScoreDisplayer::DisplayScore(int score, float offset) {
   Text& label = *scoreTexts[index];
   label.setText("+" + std::to_string(score));
   label.transform().setPosition({defPos.x + offset, defPos.y, defPos.z});
+  label.transform().setLocalScale({kPopScale, kPopScale, 1});
   timer = lifeTime;
 
   const auto& clip = GameSettings::instance().nearMissAudioClip;
@@ -111,10 +115,13 @@ void KB_DynamicScoreDisplayer::update() {
   timer = clamp(timer, 0.0f, lifeTime);
 
   const float fade = clamp01(kFadeRate * dt);
+  const float settle = clamp01(kSettleRate * dt);
   for (const Handle<Text>& entry : scoreTexts) {
     Text* label = entry.get();
     if (!label) continue;
     label->transform().translate({0, kRiseSpeed * dt, 0}, Space::World);
+    const float size = lerp(label->transform().localScale().x, 1.0f, settle);
+    label->transform().setLocalScale({size, size, 1});
     label->setColor(Color::lerp(label->color(), withAlpha(label->color(), 0), fade));
   }
   if (timer > 0) {

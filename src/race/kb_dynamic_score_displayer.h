@@ -1,7 +1,7 @@
 #pragma once
 // The near-miss pop-up: at every near miss of the player car a label from a pool of ten shows "+" and the
-// score on the side of the near miss, stays opaque for lifeTime seconds while it rises, then fades; the
-// near-miss sound plays with it.
+// score on the side of the near miss, pops in larger and settles to its size, stays opaque for lifeTime
+// seconds while it rises, then fades; the near-miss sound plays with it.
 
 #include <array>
 #include <string_view>

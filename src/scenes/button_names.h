@@ -17,7 +17,9 @@ inline constexpr std::string_view kOptions = "OptionsButton";
 inline constexpr std::string_view kCredits = "CreditsButton";
 inline constexpr std::string_view kCarPack = "CarPackButton";
 inline constexpr std::string_view kAdFree = "AdFreeButton";
-inline constexpr std::string_view kQuit = "QuitButton";
+inline constexpr std::string_view kQuit = "QuitButton";  // opens the quit confirmation
+inline constexpr std::string_view kQuitYes = "QuitYesButton";
+inline constexpr std::string_view kQuitNo = "QuitNoButton";
 
 // ---- menu scene: the showroom ----
 inline constexpr std::string_view kNextCar = "NextCarButton";
@@ -109,6 +111,7 @@ inline constexpr std::string_view kNextControllerType = "ControllerTypeButton";
 inline constexpr std::string_view kToggleLensFlare = "ToggleLensFlareButton";
 inline constexpr std::string_view kToggleBloom = "ToggleBloomButton";
 inline constexpr std::string_view kToggleHqLights = "ToggleHQLightsButton";
+inline constexpr std::string_view kLanguage = "LanguageButton";  // the menu's options only
 
 // ---- race scenes ----
 inline constexpr std::string_view kPause = "PauseButton";

@@ -11,14 +11,6 @@
 namespace nm::scenes {
 namespace {
 
-// A confirmation over the menu with its close button.
-GameObject& okPanel(Menu& m, const char* panelName, std::string text, std::string_view closeName) {
-  GameObject& ok = panel(m.engine, {.name = panelName, .parent = &m.ui, .active = false});
-  label(m.engine, {.name = std::string(panelName) + "Label", .parent = &ok}, std::move(text));
-  closeButton(m.engine, {.name = name(closeName), .parent = &ok, .at = {0, -100}}, ok);
-  return ok;
-}
-
 void buildGetCoins(Menu& m, GameObject& ads) {
   Engine& e = m.engine;
   GameObject& coins = m.emptyPanel(kGetCoinsPanel, buttons::kGetCoinsBack);
@@ -31,26 +23,49 @@ void buildGetCoins(Menu& m, GameObject& ads) {
 
   auto& support = ads.addComponent<TQ_ReklamDestekMenu>();
   support.Reklam = model;
-  button(e, {.name = name(buttons::kWatchVideoCoin), .parent = &coins, .at = {-250, 0}}, support, "CoinRewarded");
-  label(e, {.name = "WatchVideoCoinLabel", .parent = &coins, .at = {-250, -80}}, "看视频得3000金币");
-  button(e, {.name = name(buttons::kWatchVideoToken), .parent = &coins, .at = {250, 0}}, support, "TokenRewarded");
-  label(e, {.name = "WatchVideoTokenLabel", .parent = &coins, .at = {250, -80}}, "看视频得1代币");
-  support.CoinOkPanel = okPanel(m, "CoinOkPanel", "获得3000金币", buttons::kCloseCoinOk);
-  support.TokenOkPanel = okPanel(m, "TokenOkPanel", "获得1代币", buttons::kCloseTokenOk);
+  caption(e, {.name = "GetCoinsTitle", .parent = &coins, .at = {0, 400}, .pin = Pin::Top, .size = {700, 80}}, "GetCoinsText",
+          kTitleSize);
+  button(e, {.name = name(buttons::kWatchVideoCoin), .parent = &coins, .at = {-250, 0}, .size = {320, 110}, .caption = "WatchVideoText",
+             .icon = "video"},
+         support, "CoinRewarded");
+  caption(e, {.name = "WatchVideoCoinLabel", .parent = &coins, .at = {-250, -100}, .size = {420, 60}}, "WatchVideoCoinText");
+  button(e, {.name = name(buttons::kWatchVideoToken), .parent = &coins, .at = {250, 0}, .size = {320, 110},
+             .caption = "WatchVideoText", .icon = "video"},
+         support, "TokenRewarded");
+  caption(e, {.name = "WatchVideoTokenLabel", .parent = &coins, .at = {250, -100}, .size = {420, 60}}, "WatchVideoTokenText");
+  support.CoinOkPanel = m.messageDialog(coins, "CoinOkPanel", "CoinRewardText", buttons::kCloseCoinOk);
+  support.TokenOkPanel = m.messageDialog(coins, "TokenOkPanel", "TokenRewardText", buttons::kCloseTokenOk);
 }
 
 void buildOffers(Menu& m) {
   Engine& e = m.engine;
   GameObject& planes = e.createObject("OfferPlanes", &m.ui);
   auto& pack = planes.addComponent<PackPlane>();
-  pack.pack = panel(e, {.name = "CarPackOffer", .parent = &planes, .active = false});
-  button(e, {.name = name(buttons::kBuyCarPack), .parent = pack.pack.get(), .at = {0, -200}}, m.handler, "BuyAllCar1");
-  button(e, {.name = name(buttons::kCloseCarPack), .parent = pack.pack.get(), .at = {400, 300}}, pack, "HidePack");
+  // Each offer is a dialog over the main panel: a title, the offer, its buy and close buttons.
+  const auto offer = [&](const char* offerName, const char* title, const char* line) {
+    GameObject& card = dialog(e, {.name = offerName, .parent = &planes, .active = false, .size = {900, 520}});
+    caption(e, {.name = std::string(offerName) + "Title", .parent = &card, .at = {0, 170}, .size = {800, 90}}, title, kTitleSize);
+    caption(e, {.name = std::string(offerName) + "Text", .parent = &card, .at = {0, 40}, .size = {800, 70}}, line);
+    return &card;
+  };
+  GameObject* packCard = offer("CarPackOffer", "CarPackText", "BuyAllCarsText");
+  pack.pack = packCard->transform().parent()->gameObject();
+  button(e, {.name = name(buttons::kBuyCarPack), .parent = packCard, .at = {0, -150}, .size = {320, 96}, .caption = "BuyText",
+             .icon = "car"},
+         m.handler, "BuyAllCar1");
+  m.backKey.dialogCloses.push_back(button(e, {.name = name(buttons::kCloseCarPack), .parent = packCard, .at = {370, 200},
+                                              .size = {110, 70}, .caption = "CloseText"},
+                                          pack, "HidePack"));
   auto& adFree = planes.addComponent<AdFreePlane>();
-  adFree.adfree = panel(e, {.name = "AdFreeOffer", .parent = &planes, .active = false});
+  GameObject* adFreeCard = offer("AdFreeOffer", "AdFreeText", "AdFreeLineText");
+  adFree.adfree = adFreeCard->transform().parent()->gameObject();
   pack.adfree = adFree.adfree;
-  button(e, {.name = name(buttons::kBuyAdFree), .parent = adFree.adfree.get(), .at = {0, -200}}, adFree, "UnlockAdFree1");
-  button(e, {.name = name(buttons::kCloseAdFree), .parent = adFree.adfree.get(), .at = {400, 300}}, adFree, "HideAdFree");
+  button(e, {.name = name(buttons::kBuyAdFree), .parent = adFreeCard, .at = {0, -150}, .size = {320, 96}, .caption = "WatchVideoText",
+             .icon = "video"},
+         adFree, "UnlockAdFree1");
+  m.backKey.dialogCloses.push_back(button(e, {.name = name(buttons::kCloseAdFree), .parent = adFreeCard, .at = {370, 200},
+                                              .size = {110, 70}, .caption = "CloseText"},
+                                          adFree, "HideAdFree"));
 }
 
 }  // namespace

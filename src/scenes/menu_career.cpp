@@ -4,7 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/localization.h"
+#include "foundation/prefs_keys.h"
 #include "platform/core/log.h"
+#include "platform/settings/prefs.h"
 #include "platform/resources/resources.h"
 #include "race/tq_carrier.h"
 #include "race/tq_carrier_level.h"
@@ -71,8 +74,13 @@ std::vector<Mission> loadMissions() {
 
 Vector2 missionPlace(int index) {
   // Five rows of five, read left to right, top to bottom.
-  return {static_cast<float>(-500 + (index % 5) * 120), static_cast<float>(250 - (index / 5) * 120)};
+  return {static_cast<float>(-560 + (index % 5) * 124), static_cast<float>(260 - (index / 5) * 124)};
 }
+
+constexpr Color kMissionFace{0.12f, 0.2f, 0.38f, 1};
+constexpr Color kLocked{0.62f, 0.64f, 0.7f, 1};
+constexpr Color kCurrent{1.0f, 0.6f, 0.2f, 1};
+constexpr Color kCompleted{0.3f, 0.85f, 0.45f, 1};
 
 }  // namespace
 
@@ -80,35 +88,63 @@ void buildCareer(Menu& m) {
   Engine& e = m.engine;
   GameObject& career = m.emptyPanel(kCareerPanel, buttons::kCareerBack);
   career.addComponent<TQ_Carrier>();
-  label(e, {.name = "CareerText", .parent = &career, .at = {0, 450}}, "生涯");
+  label(e, {.name = "CareerText", .parent = &career, .at = {0, 400}, .pin = Pin::Top, .size = {600, 80}}, "生涯", kTitleSize);
 
-  Text& number = label(e, {.name = "CareerMissionNo", .parent = &career, .at = {300, 300}}, "");
-  Text& title = label(e, {.name = "CareerMissionTitle", .parent = &career, .at = {450, 300}}, "");
+  // The chosen mission's card at the right.
+  GameObject& card = image(e, {.name = "CareerCard", .parent = &career, .at = {360, -20}, .size = {680, 720}}).gameObject();
+  card.getComponent<Image>()->setColor({0.07f, 0.1f, 0.18f, 0.85f});
+  Text& number = label(e, {.name = "CareerMissionNo", .parent = &career, .at = {110, 280}, .size = {120, 80}}, "", kTitleSize);
+  Text& title = label(e, {.name = "CareerMissionTitle", .parent = &career, .at = {420, 280}, .size = {460, 70}}, "", kCaptionSize);
+  title.setAlignment(TextAlignment::Left);
   std::array<Handle<Text>, 4> info;
   for (int line = 0; line < 4; ++line) {
-    info[static_cast<std::size_t>(line)] = &label(
-        e, {.name = "CareerInfo" + std::to_string(line), .parent = &career, .at = {400, 200 - line * kMissionSpacing}}, "");
+    Text& made = label(e, {.name = "CareerInfo" + std::to_string(line), .parent = &career,
+                           .at = {360, 180 - line * kMissionSpacing}, .size = {620, 56}},
+                       "", kSmallSize);
+    made.setAlignment(TextAlignment::Left);
+    info[static_cast<std::size_t>(line)] = &made;
   }
-  GameObject& marker = image(e, {.name = "CareerSelectedIcon", .parent = &career}).gameObject();
+  // A glow round the chosen mission, drawn under the missions.
+  Image& glow = image(e, {.name = "CareerSelectedIcon", .parent = &career, .size = {128, 128}});
+  glow.setColor({1, 0.85f, 0.4f, 0.9f});
+  GameObject& marker = glow.gameObject();
+  Text& lockedNote = caption(e, {.name = "CareerLockedNote", .parent = &career, .at = {360, -190}, .active = false, .size = {620, 56}},
+                             "", kSmallSize);
+  lockedNote.setColor({1, 0.75f, 0.4f, 1});
 
-  Button& start = button(e, {.name = name(buttons::kCareerStart), .parent = &career, .at = {400, -350}});
+  Button& start = button(e, {.name = name(buttons::kCareerStart), .parent = &career, .at = {360, -300}, .size = {300, 96}});
   auto& carrierStart = start.gameObject().addComponent<TQ_CarrierStart>();
   carrierStart.Handler = m.handler.gameObject();
   start.addOperation(carrierStart, "StartCarrier");
-  label(e, {.name = "CareerStartText", .parent = &start.gameObject()}, "开始");
+  label(e, {.name = "CareerStartText", .parent = &start.gameObject(), .size = {260, 80}}, "开始");
 
   // The list holds nothing but the mission buttons: a button's sibling index is its mission index.
   GameObject& list = widget(e, {.name = "CareerMissions", .parent = &career});
   const std::vector<Mission> missions = loadMissions();
   for (int i = 0; i < static_cast<int>(missions.size()); ++i) {
-    Button& pressed = button(e, {.name = buttons::careerMission(i), .parent = &list, .at = missionPlace(i)});
+    Button& pressed = button(e, {.name = buttons::careerMission(i), .parent = &list, .at = missionPlace(i), .size = {108, 108}});
     GameObject& object = pressed.gameObject();
-    // Children 0, 1, 2 and 4 are the status images; 3 is the number.
-    image(e, {.name = "Locked", .parent = &object});
-    image(e, {.name = "Current", .parent = &object});
-    image(e, {.name = "Completed", .parent = &object});
-    label(e, {.name = "Number", .parent = &object}, std::to_string(i + 1));
-    image(e, {.name = "CompletedTick", .parent = &object});
+    // Children 0, 1, 2 and 4 are the status images; 3 is the number. Each state has its face and picture.
+    object.getComponent<Image>()->setColor(kMissionFace);
+    const auto status = [&](const char* statusName, Color tint, const char* icon, Vector2 at, Vector2 size) {
+      image(e, {.name = statusName, .parent = &object, .at = at, .size = size, .icon = icon}).setColor(tint);
+    };
+    status("Locked", kLocked, "lock", {32, 32}, {38, 38});
+    status("Current", kCurrent, "current", {32, 32}, {38, 38});
+    status("Completed", kCompleted, "check", {32, 32}, {38, 38});
+    label(e, {.name = "Number", .parent = &object, .size = {90, 60}}, std::to_string(i + 1), kFigureSize);
+    status("CompletedTick", kCompleted, "", {0, -44}, {80, 8});
+    // A locked mission's press says why nothing happens.
+    const Handle<GameObject> self(object);
+    const Handle<Text> note(lockedNote);
+    pressed.addAction([self, note] {
+      Text* shown = note.get();
+      GameObject* mission = self.get();
+      if (!shown || !mission) return;
+      const auto* locked = mission->transform().child(0).gameObject().getComponent<Image>();
+      shown->gameObject().setActive(locked && locked->enabled());
+      shown->setText(formatText(localized("CareerLockedFormat", "{0}"), {std::to_string(Prefs::getInt(keys::kCarrierLevel, 0) + 1)}));
+    });
 
     const Mission& data = missions[static_cast<std::size_t>(i)];
     auto& mission = object.addComponent<TQ_CarrierLevel>();

@@ -26,14 +26,15 @@ void buildRaceAds(Engine& engine, KB_GamePlayHandler& controller) {
   auto& support = supportObject.addComponent<TQ_ReklamDestekGame>();
   support.player = controller.gameObject();
 
-  Button& x2 = button(engine, {.name = std::string(buttons::kDouble), .parent = content, .at = {600, -380}}, support,
-                      "x2Rewarded");
-  label(engine, {.name = "X2Label", .parent = &x2.gameObject()}, "x2");
+  Button& x2 = button(engine, {.name = std::string(buttons::kDouble), .parent = content, .at = {700, -380}, .pin = Pin::Right,
+                               .size = {300, 96}, .caption = "DoubleText", .icon = "video"},
+                      support, "x2Rewarded");
   support.x2bttn = x2.gameObject();
 
-  GameObject& ok = scenes::panel(engine, {.name = "DoubleOkPanel", .parent = &results->gameObject(), .active = false});
-  label(engine, {.name = "DoubleOkLabel", .parent = &ok}, "奖励已翻倍");
-  closeButton(engine, {.name = std::string(buttons::kCloseDoubleOk), .parent = &ok, .at = {0, -100}}, ok);
+  GameObject& card = dialog(engine, {.name = "DoubleOkPanel", .parent = &results->gameObject(), .active = false, .size = {760, 360}});
+  GameObject& ok = card.transform().parent()->gameObject();
+  caption(engine, {.name = "DoubleOkLabel", .parent = &card, .at = {0, 60}, .size = {700, 90}}, "DoubledText", kTitleSize);
+  closeButton(engine, {.name = std::string(buttons::kCloseDoubleOk), .parent = &card, .at = {0, -100}, .caption = "OkText"}, ok);
   support.OkPanel = ok;
 
   // Under the results content, so it is enabled when the results are shown.

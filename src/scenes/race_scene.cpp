@@ -31,9 +31,12 @@
 #include "race/road_models.h"
 #include "race/tq_exp_system.h"
 #include "race/traffic_models.h"
+#include "foundation/localization.h"
 #include "scenes/button_names.h"
 #include "scenes/race_ads.h"
 #include "scenes/online_names.h"
+#include "scenes/nitrous_gauge.h"
+#include "scenes/options_rows.h"
 #include "scenes/scene_kit.h"
 
 namespace nm::scenes {
@@ -115,38 +118,81 @@ void buildLighting(Engine& engine, const RaceSceneContent& scene) {
   engine.createObject("Horizon").addComponent<rotSabitle>();
 }
 
-GameObject& badge(Engine& engine, const char* badgeName, GameObject& parent, Vector2 at) {
-  GameObject& made = widget(engine, {.name = badgeName, .parent = &parent, .at = at});
-  made.addComponent<Image>();
+GameObject& badge(Engine& engine, const char* badgeName, GameObject& parent, Vector2 at, Vector2 size = {100, 100},
+                  std::string icon = {}, Pin pin = Pin::Centre) {
+  GameObject& made = widget(engine, {.name = badgeName, .parent = &parent, .at = at, .pin = pin, .size = size});
+  made.addComponent<Image>(icon.empty() ? nullptr : std::make_shared<const Sprite>(Sprite{.name = std::move(icon), .texture = nullptr}));
   return made;
+}
+
+// A small caption over a figure of the HUD.
+void hudCaption(Engine& engine, GameObject& parent, const char* textName, Vector2 at, Pin pin = Pin::Centre) {
+  caption(engine, {.name = std::string(textName) + "Caption", .parent = &parent, .at = at, .pin = pin, .size = {260, 44}}, textName,
+          kCaptionSize)
+      .setColor({0.85f, 0.9f, 1, 0.9f});
 }
 
 Canvas& buildHud(Engine& engine, KB_GamePlayHandler& controller, KB_CarCamera& camera) {
   GameObject& root = canvas(engine, kGameplayCanvasName);
   auto& hud = root.addComponent<DV_UIDashboardDisplay>();
-  hud.score = &label(engine, {.name = "ScoreLabel", .parent = &root, .at = {0, 480}}, "0");
-  hud.speed = &label(engine, {.name = "SpeedLabel", .parent = &root, .at = {700, -450}}, "0");
-  hud.distance = &label(engine, {.name = "DistanceLabel", .parent = &root, .at = {-700, 480}}, "0");
-  hud.combo = &label(engine, {.name = "ComboLabel", .parent = &badge(engine, "ComboBadge", root, {-300, 200})}, "");
-  hud.highSpeed = &label(engine, {.name = "HighSpeedLabel", .parent = &badge(engine, "HighSpeedBadge", root, {0, 300})}, "");
+  hudCaption(engine, root, "ScoreText", {0, 505}, Pin::Top);
+  hud.score = &label(engine, {.name = "ScoreLabel", .parent = &root, .at = {0, 455}, .pin = Pin::Top, .size = {400, 70}}, "0",
+                     kTitleSize);
+  // Speed and its unit in the bottom right corner.
+  hud.speed = &label(engine, {.name = "SpeedLabel", .parent = &root, .at = {760, -440}, .pin = Pin::BottomRight, .size = {240, 100}},
+                     "0", 84);
+  caption(engine, {.name = "SpeedUnit", .parent = &root, .at = {760, -500}, .pin = Pin::BottomRight, .size = {200, 40}},
+          "SpeedUnitText", kSmallSize);
+  hudCaption(engine, root, "DistanceText", {-760, 505}, Pin::TopLeft);
+  hud.distance = &label(engine, {.name = "DistanceLabel", .parent = &root, .at = {-760, 460}, .pin = Pin::TopLeft, .size = {300, 60}},
+                        "0", kFigureSize);
+  // The badges slide out sideways when idle (the HUD moves them by their own widths and more), so each is
+  // pinned to the edge it leaves by.
+  GameObject& combo = badge(engine, "ComboBadge", root, {-660, 180}, {220, 90}, {}, Pin::Left);
+  combo.getComponent<Image>()->setColor({0.96f, 0.47f, 0.12f, 0.85f});
+  hud.combo = &label(engine, {.name = "ComboLabel", .parent = &combo, .at = {20, 0}, .size = {150, 70}}, "", kFigureSize);
+  image(engine, {.name = "ComboIcon", .parent = &combo, .at = {-75, 0}, .size = {56, 56}, .icon = "combo"});
+  GameObject& highSpeed = badge(engine, "HighSpeedBadge", root, {660, 300}, {300, 90}, {}, Pin::Right);
+  highSpeed.getComponent<Image>()->setColor({0.12f, 0.2f, 0.38f, 0.85f});
+  caption(engine, {.name = "HighSpeedCaption", .parent = &highSpeed, .at = {-60, 0}, .size = {170, 50}}, "HighSpeedText", kSmallSize);
+  hud.highSpeed = &label(engine, {.name = "HighSpeedLabel", .parent = &highSpeed, .at = {85, 0}, .size = {110, 60}}, "", kFigureSize);
+  GameObject& opposite = badge(engine, "OppositeDirectionBadge", root, {-660, 300}, {300, 90}, {}, Pin::Left);
+  opposite.getComponent<Image>()->setColor({0.5f, 0.12f, 0.12f, 0.85f});
+  caption(engine, {.name = "OppositeDirectionCaption", .parent = &opposite, .at = {-60, 0}, .size = {170, 50}}, "OncomingText",
+          kSmallSize);
   hud.oppositeDirection =
-      &label(engine, {.name = "OppositeDirectionLabel", .parent = &badge(engine, "OppositeDirectionBadge", root, {0, 250})}, "");
-  hud.timeLeft = &label(engine, {.name = "TimeLeftLabel", .parent = &badge(engine, "TimeAttackClock", root, {0, 400})}, "");
-  hud.devir = badge(engine, "TachometerNeedle", root, {700, -350}).getComponent<Image>();
-  GameObject& polis = badge(engine, "PoliceMarker", root, {15, 40});
+      &label(engine, {.name = "OppositeDirectionLabel", .parent = &opposite, .at = {85, 0}, .size = {110, 60}}, "", kFigureSize);
+  GameObject& clock = badge(engine, "TimeAttackClock", root, {0, 380}, {220, 80}, "timer");
+  hud.timeLeft = &label(engine, {.name = "TimeLeftLabel", .parent = &clock, .at = {0, 0}, .size = {120, 70}}, "", kFigureSize);
+  hud.devir = badge(engine, "TachometerNeedle", root, {700, -350}, {8, 8}).getComponent<Image>();
+  GameObject& polis = badge(engine, "PoliceMarker", root, {15, 40}, {72, 72}, "police");
   hud.polis = polis.getComponent<Image>();
   polis.addComponent<AudioSource>(makeAudioClip("Police Siren", kSirenSeconds)).setLoop(true);
-  GameObject& icon = badge(engine, "PoliceDistanceBadge", root, {200, 40});
+  GameObject& icon = badge(engine, "PoliceDistanceBadge", root, {200, 40}, {72, 72}, "police");
   hud.polisIcon = icon.getComponent<Image>();
-  label(engine, {.name = "PoliceDistanceLabel", .parent = &icon}, "");
-  hud.bombSlider = &slider(engine, {.name = "BombSlider", .parent = &root, .at = {0, 350}}, 0, 1, 1);
+  label(engine, {.name = "PoliceDistanceLabel", .parent = &icon, .at = {0, -56}, .size = {180, 44}}, "", kSmallSize);
+  hud.bombSlider = &slider(engine, {.name = "BombSlider", .parent = &root, .at = {0, 380}, .pin = Pin::Top, .size = {600, 30}}, 0, 1, 1);
 
-  GameObject& popups = widget(engine, {.name = "NearMissPopups", .parent = &root, .at = {0, 100}});
+  auto& nitrous = root.addComponent<NitrousGauge>();
+  Slider& gauge = slider(engine, {.name = "NitrousGauge", .parent = &root, .at = {-720, -480}, .active = false,
+                                  .pin = Pin::BottomLeft, .size = {300, 26}},
+                         0, 100, 100);
+  image(engine, {.name = "NitrousIcon", .parent = &gauge.gameObject(), .at = {-185, 0}, .size = {48, 48}, .icon = "nitrous"})
+      .setColor({0.4f, 0.8f, 1, 1});
+  nitrous.gauge = gauge;
+  nitrous.note = caption(engine, {.name = "NitrousNote", .parent = &root, .at = {0, -300}, .active = false, .size = {900, 60}},
+                         "NitrousNeedsUpgradeText", kCaptionSize);
+
+  GameObject& popups = widget(engine, {.name = "NearMissPopups", .parent = &root, .at = {0, 100}, .size = {400, 100}});
   popups.addComponent<KB_DynamicScoreDisplayer>().scoreText =
-      &label(engine, {.name = "NearMissPopup", .parent = &popups}, "+0");
+      &label(engine, {.name = "NearMissPopup", .parent = &popups, .size = {400, 110}}, "+0", 96);
 
-  button(engine, {.name = name(buttons::kPause), .parent = &root, .at = {-850, 480}}, controller, "Paused");
-  button(engine, {.name = name(buttons::kChangeCamera), .parent = &root, .at = {850, 480}}, camera, "ChangeCamera");
+  button(engine, {.name = name(buttons::kPause), .parent = &root, .at = {-860, 380}, .pin = Pin::TopLeft, .size = {150, 72},
+                  .caption = "PauseButtonText", .icon = "pause"},
+         controller, "Paused");
+  button(engine, {.name = name(buttons::kChangeCamera), .parent = &root, .at = {830, 480}, .pin = Pin::TopRight, .size = {200, 72},
+                  .caption = "CameraText", .icon = "camera"},
+         camera, "ChangeCamera");
   return *root.getComponent<Canvas>();
 }
 
@@ -162,19 +208,27 @@ Row resultRow(Engine& engine, GameObject& content, const char* rowName, std::str
   auto& slide = row.addComponent<KB_ButtonSlideAnimation>();
   slide.slideFrom = from;
   slide.playWhenThisEnds = after;
-  label(engine, {.name = std::string(rowName) + "Caption", .parent = &row, .at = {-200, 0}}, std::move(caption));
-  Text& number = label(engine, {.name = std::string(rowName) + "Value", .parent = &row, .at = {200, 0}}, "0");
+  label(engine, {.name = std::string(rowName) + "Caption", .parent = &row, .at = {-170, 0}, .size = {400, 50}}, std::move(caption),
+        kSmallSize)
+      .setAlignment(TextAlignment::Left);
+  Text& number = label(engine, {.name = std::string(rowName) + "Value", .parent = &row, .at = {200, 0}, .size = {260, 50}}, "0",
+                       kCaptionSize);
+  number.setAlignment(TextAlignment::Right);
   if (counted) number.gameObject().addComponent<KB_CountAnimation>();
   return {&slide, &number};
 }
 
 Canvas& buildResults(Engine& engine, KB_GamePlayHandler& controller) {
   GameObject& root = canvas(engine, kGameoverCanvasName);
-  GameObject& results = widget(engine, {.name = kResultsPanelName, .parent = &root});
+  GameObject& results = scenes::panel(engine, {.name = kResultsPanelName, .parent = &root});
   auto& panel = results.addComponent<KB_GameOverPanel>();
   GameObject& content = scenes::panel(engine, {.name = "ResultsContent", .parent = &results, .active = false});
+  // The results stand on a card over the dimmed road.
+  content.getComponent<Image>()->setColor({0.02f, 0.03f, 0.07f, 0.55f});
+  image(engine, {.name = "ResultsCard", .parent = &content, .at = {0, -10}, .size = {760, 1000}}).setColor({0.07f, 0.1f, 0.18f, 0.92f});
   panel.content = content;
-  controller.gameovertext = &label(engine, {.name = "ResultCaption", .parent = &content, .at = {0, 450}}, "");
+  controller.gameovertext = &label(engine, {.name = "ResultCaption", .parent = &content, .at = {0, 440}, .size = {720, 80}}, "",
+                                   kTitleSize);
 
   struct Line {
     const char* rowName;
@@ -215,31 +269,42 @@ Canvas& buildResults(Engine& engine, KB_GamePlayHandler& controller) {
   auto& expSlide = expRow.addComponent<KB_ButtonSlideAnimation>();
   expSlide.slideFrom = SlideFrom::Buttom;
   expSlide.playWhenThisEnds = previous;
-  exp.expSlider = &slider(engine, {.name = "ExpSlider", .parent = &expRow}, 0, 1, 0);
-  exp.expText = &label(engine, {.name = "ExpCaption", .parent = &expRow, .at = {0, 40}}, "");
-  exp.expLvlText = &label(engine, {.name = "ExpLevel", .parent = &expRow, .at = {-300, 0}}, "0");
+  exp.expSlider = &slider(engine, {.name = "ExpSlider", .parent = &expRow, .at = {40, 0}, .size = {480, 26}}, 0, 1, 0);
+  exp.expText = &label(engine, {.name = "ExpCaption", .parent = &expRow, .at = {0, 44}, .size = {700, 44}}, "", kSmallSize);
+  exp.expLvlText = &label(engine, {.name = "ExpLevel", .parent = &expRow, .at = {-280, 0}, .size = {100, 50}}, "0", kCaptionSize);
   return *root.getComponent<Canvas>();
 }
 
 void buildPause(Engine& engine, KB_GamePlayHandler& controller, GameObject& camera) {
   GameObject& root = canvas(engine, "PauseCanvas");
   GameObject& menu = panel(engine, {.name = "PauseMenu", .parent = &root, .active = false});
+  // While paused only: the dimming of the frozen race and the title; the results have their own.
+  GameObject& pausedOnly = panel(engine, {.name = "PauseDim", .parent = &menu});
+  pausedOnly.getComponent<Image>()->setColor({0.02f, 0.03f, 0.07f, 0.4f});
   auto& pause = engine.createObject("PausePanel", &root).addComponent<PausePanel>();
+  pause.pausedOnly = pausedOnly;
   pause.pauseMenu = menu;
   pause.raceController = &controller;
-  // The panel binds these when it wakes. The game over shows this menu beside the results rows in the
-  // middle, so its buttons stand to the left and the options to the right.
-  pause.resumeButton = &button(engine, {.name = name(buttons::kResume), .parent = &menu, .at = {-600, 100}});
-  pause.restartButton = &button(engine, {.name = name(buttons::kRestart), .parent = &menu, .at = {-600, 0}});
-  pause.mainMenuButton = &button(engine, {.name = name(buttons::kMainMenu), .parent = &menu, .at = {-600, -100}});
+  if (GameObject* results = engine.find(kResultsPanelName)) {
+    if (auto* over = results->getComponent<KB_GameOverPanel>()) pause.resultsScreen = over->content;
+  }
+  // The panel binds these when it wakes. The game over shows this menu beside the results card in the
+  // middle, so its buttons stand at the left edge and the options at the right.
+  caption(engine, {.name = "PauseTitle", .parent = &pausedOnly, .at = {-700, 200}, .pin = Pin::Left, .size = {300, 80}}, "PauseText",
+          kTitleSize);
+  constexpr Vector2 kSize{300, 84};
+  pause.resumeButton = &button(engine, {.name = name(buttons::kResume), .parent = &menu, .at = {-700, 90}, .pin = Pin::Left,
+                                        .size = kSize, .caption = "ResumeText", .icon = "current"});
+  pause.restartButton = &button(engine, {.name = name(buttons::kRestart), .parent = &menu, .at = {-700, -20}, .pin = Pin::Left,
+                                         .size = kSize, .caption = "RestartText", .icon = "next"});
+  pause.mainMenuButton = &button(engine, {.name = name(buttons::kMainMenu), .parent = &menu, .at = {-700, -130}, .pin = Pin::Left,
+                                          .size = kSize, .caption = "MainMenuText", .icon = "back"});
 
-  GameObject& options = widget(engine, {.name = "Options", .parent = &menu, .at = {600, 0}});
+  GameObject& options = panel(engine, {.name = "Options", .parent = &menu});
   auto& screen = options.addComponent<OptionsScreen>();
   screen.raceCamera = camera;
-  button(engine, {.name = name(buttons::kNextControllerType), .parent = &options, .at = {0, 200}}, screen, "NextControllerType");
-  button(engine, {.name = name(buttons::kToggleLensFlare), .parent = &options, .at = {0, 100}}, screen, "ToggleLensFlare");
-  button(engine, {.name = name(buttons::kToggleBloom), .parent = &options, .at = {0, 0}}, screen, "ToggleBloom");
-  button(engine, {.name = name(buttons::kToggleHqLights), .parent = &options, .at = {0, -100}}, screen, "ToggleHQLights");
+  buildOptionRows(engine, screen, {.parent = &options, .firstButton = {740, 200}, .step = 130, .pin = Pin::Right,
+                                   .buttonSize = {300, 76}, .stateOffset = {0, -56}, .stateSize = {300, 36}});
 }
 
 void ensureExplosionEffect() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/event_center.h"
+#include "foundation/localization.h"
 #include "foundation/prefs_keys.h"
 #include "garage/kb_mod_applier.h"
 #include "ads/ad_free_plane.h"
@@ -168,7 +169,7 @@ TEST_F(KB_MainMenuHandlerTest, StartUpResetsTimeAndAudioAndCopiesEveryCar) {
   EXPECT_TRUE(copy(2).activeSelf());
   EXPECT_EQ(copy(2).transform().position(), (Vector3{1, 2, 3}));
   EXPECT_EQ(h.currentCar.get(), h.currentCarControllers[2].get());
-  EXPECT_EQ(text(h.carName), "高尔夫 R");
+  EXPECT_EQ(text(h.carName), "福尔格 R");
   // Nothing owned yet: a car is only recorded as owned once it is on show.
   EXPECT_FALSE(Prefs::hasKey(owned(0)));
 }
@@ -178,7 +179,7 @@ TEST_F(KB_MainMenuHandlerTest, FirstStartShowsAFreeCarAsOwned) {
   EXPECT_EQ(h.carIndex, 0);
   EXPECT_EQ(Prefs::getInt(owned(0)), 1);
   EXPECT_EQ(text(h.carPrice), "已拥有");
-  EXPECT_EQ(text(h.carName), "宝马 N1");
+  EXPECT_EQ(text(h.carName), "比特威 N1");
   EXPECT_FALSE(shown("Buy"));
   EXPECT_TRUE(shown("Select"));
   EXPECT_TRUE(shown("ModCar"));
@@ -245,7 +246,7 @@ TEST_F(KB_MainMenuHandlerTest, BridgeCarShowsItsMoneyPriceAndIsOwnedOnSuccess) {
   KB_MainMenuHandler& h = start();
   EXPECT_EQ(text(h.carPrice), "6元");
   EXPECT_FALSE(shown("CoinYes"));
-  EXPECT_EQ(text(h.carName), "科尼赛德");
+  EXPECT_EQ(text(h.carName), "玛斯特里");
 
   bridge().setPolicy(RewardPolicy::AlwaysFail);
   h.BuyCar();
@@ -405,14 +406,18 @@ TEST_F(KB_MainMenuHandlerTest, GetNameTable) {
     const char* configured;
     const char* shown;
   };
-  for (const Case& c : {Case{"BTW N1", "宝马 N1"}, Case{"BTW N5", "宝马 N5"}, Case{"NASSID Z5", "尼康 Z5"},
+  for (const Case& c : {Case{"BTW N1", "比特威 N1"}, Case{"BTW N5", "比特威 N5"}, Case{"NASSID Z5", "纳西德 Z5"},
                         Case{"ADEON S3", "艾迪 S3"}, Case{"ADEON SS", "艾迪 S9"}, Case{"ADEON R7", "艾迪 R7"},
-                        Case{"FOLG R", "高尔夫 R"}, Case{"MAESTARG", "梅斯塔"}, Case{"MASTERY", "科尼赛德"},
-                        Case{"CHAMORO", "查莫罗"}, Case{"PHLADHINI", "兰博基尼"}, Case{"PURCHES", "保时捷"},
+                        Case{"FOLG R", "福尔格 R"}, Case{"MAESTARG", "梅斯塔"}, Case{"MASTERY", "玛斯特里"},
+                        Case{"CHAMORO", "查莫罗"}, Case{"PHLADHINI", "弗拉迪尼"}, Case{"PURCHES", "珀切斯"},
                         Case{"MINOCRO", "米诺克罗"}, Case{"adeon ss", "adeon ss"}, Case{"Other", "Other"},
                         Case{"", ""}}) {
     EXPECT_EQ(KB_MainMenuHandler::GetName(c.configured), c.shown) << c.configured;
   }
+  // Under English the configured name shows.
+  Prefs::setInt(kLanguageKey, 1);
+  EXPECT_EQ(KB_MainMenuHandler::GetName("ADEON SS"), "ADEON SS");
+  EXPECT_EQ(KB_MainMenuHandler::GetName("BTW N1"), "BTW N1");
 }
 
 TEST_F(KB_MainMenuHandlerTest, TuningSettersSaveTheCarsTuning) {
@@ -439,10 +444,14 @@ TEST_F(KB_MainMenuHandlerTest, BestScoresShowTheCaptionAndTheStoredScore) {
   Prefs::setInt(keys::kBestScoreTimeAttack, 1234);
   KB_MainMenuHandler& h = start();
   h.BestScores();
-  EXPECT_EQ(text(h.bestScoreOneWay), "BEST SCORE\n0");
-  EXPECT_EQ(text(h.bestScoreTwoWay), "BEST SCORE\n0");
-  EXPECT_EQ(text(h.bestScoreTimeLeft), "BEST SCORE\n1234");
-  EXPECT_EQ(text(h.bestScoreBomb), "BEST SCORE\n0");
+  EXPECT_EQ(text(h.bestScoreOneWay), "最高分\n0");
+  EXPECT_EQ(text(h.bestScoreTwoWay), "最高分\n0");
+  EXPECT_EQ(text(h.bestScoreTimeLeft), "最高分\n1234");
+  EXPECT_EQ(text(h.bestScoreBomb), "最高分\n0");
+  // One language at a time: the caption follows the stored choice.
+  Prefs::setInt(kLanguageKey, 1);
+  h.BestScores();
+  EXPECT_EQ(text(h.bestScoreTimeLeft), "Best score\n1234");
 }
 
 // What each selection leaves in the store; a missing value is left unchanged (the sentinels below).

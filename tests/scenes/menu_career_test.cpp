@@ -112,6 +112,19 @@ TEST(CareerScreen, ALockedMissionIgnoresItsPress) {
   EXPECT_EQ(start->getComponent<TQ_CarrierStart>()->coin, coin);
 }
 
+TEST(MenuCareer, ALockedMissionsPressSaysWhichMissionComesFirst) {
+  Game game;
+  ASSERT_TRUE(game.press(std::string(buttons::kCareer)));
+  game.runFrames(2);  // the missions show their states once they start
+  EXPECT_EQ(game.engine.find("CareerLockedNote"), nullptr);
+  ASSERT_TRUE(game.press(buttons::careerMission(6)));
+  const GameObject* note = game.engine.find("CareerLockedNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->getComponent<Text>()->text(), "请先完成第 1 关");
+  ASSERT_TRUE(game.press(buttons::careerMission(0)));
+  EXPECT_EQ(game.engine.find("CareerLockedNote"), nullptr);
+}
+
 TEST(LocalizedLabels, SceneLabelsTheTableNamesShowTheChosenLanguage) {
   struct Case {
     int language;  // -1: not stored
@@ -125,11 +138,13 @@ TEST(LocalizedLabels, SceneLabelsTheTableNamesShowTheChosenLanguage) {
     });
     ASSERT_TRUE(game.press(std::string(buttons::kCareer)));
     EXPECT_EQ(textOf(game, "CareerText"), c.career);
-    // The purchase panel wakes its label when it is first shown.
+    // The purchase dialog of the showroom wakes its label when it is first shown.
+    ASSERT_TRUE(game.press(std::string(buttons::kCareerBack)));
+    ASSERT_TRUE(game.press(std::string(buttons::kShowroom)));
     GameObject* shown = KB_MainMenuHandler::Instance()->buyCarOkPanel.get();
     ASSERT_NE(shown, nullptr);
     shown->setActive(true);
-    const GameObject* purchased = game.engine.find("BuyCarOkLabel");
+    const GameObject* purchased = game.engine.find("BuyCarOkPanelText");
     ASSERT_NE(purchased, nullptr);
     EXPECT_NE(purchased->getComponent<LocalizedLabel>(), nullptr);
     EXPECT_EQ(purchased->getComponent<Text>()->text(), c.purchased);

@@ -118,6 +118,23 @@ TEST_F(GaragePanels, YesBuysThePaintOnceAndTheNextPressSavesIt) {
   EXPECT_EQ(Prefs::getInt(keys::kUpgradeOnay), 0);
 }
 
+TEST_F(GaragePanels, TheConfirmationClosesWithTheGarageAndBuysNothingAfterIt) {
+  openGarage(buttons::kPaintCategory);
+  ASSERT_TRUE(press(buttons::paintItem("Red")));
+  ASSERT_TRUE(shown(scenes::kConfirmPanel));
+  ASSERT_TRUE(press(buttons::kGarageBack));
+  ASSERT_TRUE(press(buttons::kCareer));
+  EXPECT_FALSE(shown(scenes::kConfirmPanel));
+  EXPECT_FALSE(game.pressable(buttons::kConfirmYes));
+  EXPECT_FALSE(game.press(std::string(buttons::kConfirmYes)));
+  EXPECT_EQ(coins(), 3500);
+  EXPECT_EQ(Prefs::getInt(keys::ownedColorKey(kCarA, "Red")), 0);
+  // Nor does it come back with the garage.
+  ASSERT_TRUE(press(buttons::kCareerBack));
+  openGarage(buttons::kPaintCategory);
+  EXPECT_FALSE(shown(scenes::kConfirmPanel));
+}
+
 TEST_F(GaragePanels, FreeItemsAreOwnedOnTheirFirstShownFrame) {
   struct Case {
     std::string_view category;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "foundation/prefs_keys.h"
@@ -7,6 +8,10 @@
 #include "menu/crisp_effect.h"
 #include "menu/kb_main_menu_handler.h"
 #include "platform/framework/player_cars.h"
+#include "garage/mod_applier_base.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/settings/prefs.h"
 #include "platform/ui/slider.h"
 #include "scenes/button_names.h"
@@ -26,7 +31,7 @@ TEST(MenuScene, FirstStartShowsCarZeroAndGrantsTheStartingBalances) {
   ASSERT_TRUE(view);
   EXPECT_EQ(view->carIndex, 0);
   EXPECT_EQ(view->carObject, "BTW N1(Clone)");
-  EXPECT_EQ(view->carName, "宝马 N1");
+  EXPECT_EQ(view->carName, "比特威 N1");
   EXPECT_EQ(view->carPrice, "已拥有");
   EXPECT_TRUE(view->owned);
   EXPECT_EQ(view->currency, "3500");
@@ -104,6 +109,78 @@ TEST(MenuScene, EveryPanelOpensAndLeadsBack) {
   ASSERT_TRUE(game.press(std::string(buttons::kGarage)));
   ASSERT_TRUE(game.press(std::string(buttons::kGarageBack)));
   EXPECT_FALSE(game.log.containsError(""));
+}
+
+// Whether the car on show lies well inside the main camera's view on the narrowest window (4:3).
+::testing::AssertionResult carInFrame(const Game& game) {
+  const auto* car = game.engine.findObjectOfType<ModApplierBase>();
+  const Camera* camera = Camera::main(game.engine);
+  if (!car || !car->bodyRenderer || !camera) return ::testing::AssertionFailure() << "no car or no camera";
+  const Vector3 p = camera->transform().inverseTransformPoint(car->bodyRenderer->bounds().center);
+  const float halfHeight = std::tan(camera->fieldOfView() * 0.5f * 3.14159265f / 180);
+  const float halfWidth = halfHeight * 4 / 3;
+  if (p.z > 0.5f && std::fabs(p.x / p.z) < 0.8f * halfWidth && std::fabs(p.y / p.z) < 0.8f * halfHeight) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the car is at " << p.x << " " << p.y << " " << p.z << " from the camera";
+}
+
+TEST(MenuScene, TheCarOnShowIsInFrameInEveryGarageViewAndAfterTheGarage) {
+  Game game;
+  constexpr float kGlide = 2.5f;
+  EXPECT_TRUE(carInFrame(game)) << "main menu";
+  ASSERT_TRUE(game.press(std::string(buttons::kShowroom)));
+  ASSERT_TRUE(game.press(std::string(buttons::kGarage)));
+  game.runFrames(static_cast<int>(kGlide / Game::kFrame));
+  EXPECT_TRUE(carInFrame(game)) << "garage";
+  for (const std::string_view category : {buttons::kUpgradeCategory, buttons::kPaintCategory, buttons::kStickerCategory,
+                                          buttons::kRimCategory, buttons::kSuspensionCategory, buttons::kCamberCategory,
+                                          buttons::kCaliperCategory, buttons::kPlateCategory}) {
+    ASSERT_TRUE(game.press(std::string(category)));
+    game.runFrames(static_cast<int>(kGlide / Game::kFrame));
+    EXPECT_TRUE(carInFrame(game)) << category;
+  }
+  ASSERT_TRUE(game.press(std::string(buttons::kGarageBack)));
+  game.runFrames(static_cast<int>(kGlide / Game::kFrame));
+  EXPECT_TRUE(carInFrame(game)) << "back on the main menu";
+  ASSERT_TRUE(game.press(std::string(buttons::kLuckyWheel)));
+  ASSERT_TRUE(game.press(std::string(buttons::kLuckyWheelBack)));
+  ASSERT_TRUE(game.press(std::string(buttons::kShowroom)));
+  game.runFrames(5);
+  EXPECT_TRUE(carInFrame(game)) << "showroom after the garage";
+}
+
+TEST(MenuScene, EscapePressesTheScreensWayBackAndAsksBeforeQuitting) {
+  Game game;
+  const auto escape = [&] {
+    Input::of(game.engine).queueKeyDown(Key::Escape);
+    game.runFrames(1);
+    Input::of(game.engine).queueKeyUp(Key::Escape);
+    game.runFrames(1);
+  };
+  // A screen goes back to the main panel; a dialog on it closes first.
+  ASSERT_TRUE(game.press(std::string(buttons::kShowroom)));
+  GameObject* bought = KB_MainMenuHandler::Instance()->buyCarOkPanel.get();
+  ASSERT_NE(bought, nullptr);
+  bought->setActive(true);
+  escape();
+  EXPECT_FALSE(bought->activeSelf());
+  EXPECT_TRUE(game.pressable(buttons::kNextCar));
+  escape();
+  EXPECT_TRUE(game.pressable(buttons::kPlay));
+  EXPECT_FALSE(game.engine.quitRequested());
+  // On the main panel it asks; a second Escape is the answer no.
+  escape();
+  EXPECT_FALSE(game.engine.quitRequested());
+  EXPECT_TRUE(game.pressable(buttons::kQuitYes));
+  escape();
+  EXPECT_FALSE(game.pressable(buttons::kQuitYes));
+  EXPECT_FALSE(game.engine.quitRequested());
+  // The quit button asks too, and yes quits.
+  ASSERT_TRUE(game.press(std::string(buttons::kQuit)));
+  EXPECT_FALSE(game.engine.quitRequested());
+  ASSERT_TRUE(game.press(std::string(buttons::kQuitYes)));
+  EXPECT_TRUE(game.engine.quitRequested());
 }
 
 TEST(MenuScene, ModeButtonLoadsARaceSceneInALaterFrame) {

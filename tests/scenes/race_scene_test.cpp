@@ -9,6 +9,9 @@
 #include "foundation/prefs_keys.h"
 #include "game_fixture.h"
 #include "platform/autopilot/autopilot.h"
+#include "platform/input/input.h"
+#include "platform/ui/slider.h"
+#include "platform/vehicle/dv_car_controller.h"
 #include "platform/physics/layers.h"
 #include "platform/render/light.h"
 #include "platform/render/renderer.h"
@@ -122,6 +125,60 @@ TEST(RaceScene, PauseMenuResumesAndRestarts) {
   EXPECT_EQ(game.engine.sceneBuildIndex(), 1);
   ASSERT_NE(controllerOf(game), nullptr);
   EXPECT_TRUE(controllerOf(game)->player);
+}
+
+TEST(RaceScene, ResumeIsInertOnceTheGameOverHasRun) {
+  Game game(1);
+  ASSERT_TRUE(game.runUntil([&] { return controllerOf(game) && controllerOf(game)->player; }, 10));
+  auto* player = controllerOf(game)->player->getComponent<KB_PlayerHandler>();
+  ASSERT_NE(player, nullptr);
+  KB_PlayerHandler::OnPlayerDied().raise(player);
+  ASSERT_TRUE(game.runUntil([&] { return resultsShown(game.engine); }, 5));
+  game.runFrames(5);
+  EXPECT_TRUE(game.pressable(buttons::kRestart));
+  EXPECT_TRUE(game.pressable(buttons::kMainMenu));
+  EXPECT_FALSE(game.pressable(buttons::kResume));
+  EXPECT_EQ(game.engine.find("PauseTitle"), nullptr) << "the race is over, not paused";
+  EXPECT_FALSE(game.press(std::string(buttons::kResume)));
+  for (int i = 0; i < 2; ++i) {
+    Input::of(game.engine).queueKeyDown(Key::Escape);
+    game.runFrames(1);
+    Input::of(game.engine).queueKeyUp(Key::Escape);
+    game.runFrames(1);
+  }
+  EXPECT_FLOAT_EQ(game.engine.timeScale(), 0);
+  EXPECT_TRUE(game.pressable(buttons::kRestart));
+  EXPECT_TRUE(game.pressable(buttons::kMainMenu));
+  EXPECT_FALSE(controllerOf(game)->paused);
+}
+
+TEST(RaceScene, TheNitrousKeySaysOnceThatItNeedsTheUpgradeAndTheGaugeShowsWhatIsLeft) {
+  Game game(1);
+  ASSERT_TRUE(game.runUntil([&] { return controllerOf(game) && controllerOf(game)->player; }, 10));
+  auto* car = controllerOf(game)->player->getComponent<DV_CarController>();
+  ASSERT_NE(car, nullptr);
+  car->useNOS = false;
+  const auto nitrousPress = [&] {
+    Input::of(game.engine).queueKeyDown(Key::N);
+    game.runFrames(1);
+    Input::of(game.engine).queueKeyUp(Key::N);
+    game.runFrames(1);
+  };
+  game.runFrames(2);
+  EXPECT_EQ(game.engine.find("NitrousGauge"), nullptr);
+  nitrousPress();
+  EXPECT_NE(game.engine.find("NitrousNote"), nullptr);
+  game.runFrames(150);
+  EXPECT_EQ(game.engine.find("NitrousNote"), nullptr);
+  nitrousPress();
+  EXPECT_EQ(game.engine.find("NitrousNote"), nullptr) << "said once";
+
+  car->useNOS = true;
+  car->nosAmount = 40;
+  game.runFrames(1);
+  const GameObject* gauge = game.engine.find("NitrousGauge");
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_NEAR(gauge->getComponent<Slider>()->value(), car->nosAmount, 1);
 }
 
 // A whole session through the menu: a mode button, the race driven by the autopilot, the results.

@@ -14,6 +14,9 @@ struct Options {
   static constexpr std::string_view kLensFlare = "LensFlare";
   static constexpr std::string_view kBloom = "Bloom";
   static constexpr std::string_view kHqLights = "HQLights";
+  // The language of the game's texts: 0 Chinese, 1 English.
+  static constexpr std::string_view kLanguage = "Language";
+  static constexpr int kLanguageCount = 2;
 
   static constexpr int kControlMethodCount = kControllerTypeCount;
   static constexpr int kDefaultLensFlare = 1;

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/framework/options.h"
+#include "platform/settings/prefs.h"
 
 namespace nm {
 
@@ -14,17 +15,66 @@ void OptionsScreen::changeCamera() {
   }
 }
 
-void OptionsScreen::setControllerType(int method) { Options::setControllerType(method); }
+namespace {
 
-void OptionsScreen::nextControllerType() { Options::nextControllerType(); }
+std::string wordOf(const std::vector<std::string>& words, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < words.size() ? words[static_cast<std::size_t>(index)]
+                                                                       : std::to_string(index);
+}
 
-void OptionsScreen::toggleLensFlare() { Options::toggle(Options::kLensFlare); }
+void write(const Handle<Text>& label, std::string text) {
+  if (Text* shown = label.get()) shown->setText(std::move(text));
+}
 
-void OptionsScreen::toggleBloom() { Options::toggle(Options::kBloom); }
+}  // namespace
 
-void OptionsScreen::toggleHQLights() { Options::toggle(Options::kHqLights); }
+void OptionsScreen::setControllerType(int method) {
+  Options::setControllerType(method);
+  showStates();
+}
+
+void OptionsScreen::nextControllerType() {
+  Options::nextControllerType();
+  showStates();
+}
+
+void OptionsScreen::toggleLensFlare() {
+  Options::toggle(Options::kLensFlare);
+  showStates();
+}
+
+void OptionsScreen::toggleBloom() {
+  Options::toggle(Options::kBloom);
+  showStates();
+}
+
+void OptionsScreen::toggleHQLights() {
+  Options::toggle(Options::kHqLights);
+  showStates();
+}
+
+void OptionsScreen::nextLanguage() {
+  const int next = (Prefs::getInt(Options::kLanguage, 0) + 1) % Options::kLanguageCount;
+  Prefs::setInt(Options::kLanguage, next);
+  engine().loadScene(engine().sceneBuildIndex());
+}
+
+void OptionsScreen::showStates() {
+  const auto onOff = [this](std::string_view key) {
+    const bool on = Prefs::getInt(key, 0) != 0;
+    const std::string& word = on ? onWord : offWord;
+    return word.empty() ? std::to_string(on ? 1 : 0) : word;
+  };
+  write(controllerTypeLabel, wordOf(controlMethodNames, Prefs::getInt(Options::kControllerType, 0)));
+  write(lensFlareLabel, onOff(Options::kLensFlare));
+  write(bloomLabel, onOff(Options::kBloom));
+  write(hqLightsLabel, onOff(Options::kHqLights));
+  write(languageLabel, wordOf(languageNames, Prefs::getInt(Options::kLanguage, 0)));
+}
 
 void OptionsScreen::awake() { Options::createMissing(); }
+
+void OptionsScreen::onEnable() { showStates(); }
 
 bool OptionsScreen::callOperation(std::string_view name, const OperationArg& arg) {
   if (name == "ChangeCamera") {
@@ -43,6 +93,8 @@ bool OptionsScreen::callOperation(std::string_view name, const OperationArg& arg
     toggleBloom();
   } else if (name == "ToggleHQLights") {
     toggleHQLights();
+  } else if (name == "NextLanguage") {
+    nextLanguage();
   } else {
     return false;
   }

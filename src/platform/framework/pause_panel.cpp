@@ -12,7 +12,9 @@
 
 namespace nm {
 
-void PausePanel::resume() { callController("Paused"); }
+void PausePanel::resume() {
+  if (!raceOver()) callController("Paused");
+}
 
 void PausePanel::restart() { callController("RestartGame"); }
 
@@ -30,7 +32,19 @@ void PausePanel::onEnable() {
 }
 
 void PausePanel::update() {
+  if (raceOver()) {
+    hideForTheResults();
+    return;
+  }
   if (Input::of(engine()).getKeyDown(Key::Escape)) callController("Paused");
+}
+
+bool PausePanel::raceOver() {
+  if (!over_) {
+    const GameObject* results = resultsScreen.get();
+    over_ = results && results->activeInHierarchy();
+  }
+  return over_;
 }
 
 void PausePanel::onDisable() {
@@ -51,7 +65,13 @@ bool PausePanel::callOperation(std::string_view name, const OperationArg&) {
   return true;
 }
 
+void PausePanel::hideForTheResults() {
+  if (Button* button = resumeButton.get(); button && button->gameObject().activeSelf()) button->gameObject().setActive(false);
+  if (GameObject* shown = pausedOnly.get(); shown && shown->activeSelf()) shown->setActive(false);
+}
+
 void PausePanel::onPaused() {
+  if (raceOver()) hideForTheResults();
   if (GameObject* menu = pauseMenu.get()) {
     menu->setActive(true);
   } else {

@@ -3,7 +3,9 @@
 // the audio listener and stops time (scale 0); resumed hides the menu, unpauses and restores scale 1.
 // Its three buttons run the race controller's operations "Paused" (resume), "RestartGame" and
 // "MainMenu", called by name so the panel needs no game code. The pause key (Escape, also the phone's back
-// key) calls "Paused" too, which pauses a running race and resumes a paused one.
+// key) calls "Paused" too, which pauses a running race and resumes a paused one. Once the results screen
+// has shown, the race is over: the menu stays for Restart and MainMenu, but Resume hides and neither it nor
+// the pause key does anything.
 
 #include <string_view>
 
@@ -28,6 +30,11 @@ public:
   Handle<Button> resumeButton;
   Handle<Button> restartButton;
   Handle<Button> mainMenuButton;
+  // Scene data: shown when the race is over; may be empty.
+  Handle<GameObject> resultsScreen;
+  // Scene data: what the menu shows while paused only (its title, its dimming), hidden with Resume once
+  // the race is over; may be empty.
+  Handle<GameObject> pausedOnly;
 
   void resume();
   void restart();
@@ -43,6 +50,11 @@ private:
   void onPaused();
   void onResumed();
   void callController(std::string_view operation);
+  // Latches once the results screen has shown.
+  bool raceOver();
+  void hideForTheResults();
+
+  bool over_ = false;
   void bind(const Handle<Button>& button, std::string_view operation);
 };
 

@@ -14,4 +14,6 @@ void RectTransform::setAnchoredPosition(Vector2 position) {
   transform().setLocalPosition({position.x, position.y, p.z});
 }
 
+void RectTransform::setAnchor(Vector2 anchor) { anchor_ = {clamp01(anchor.x), clamp01(anchor.y)}; }
+
 }  // namespace nm

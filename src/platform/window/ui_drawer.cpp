@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/ui/closes_with_screen.h"
 #include "platform/ui/ui.h"
+#include "platform/window/ui_icons.h"
+#include "platform/window/ui_theme.h"
 
 namespace nm::window {
 namespace {
@@ -23,31 +27,57 @@ ImU32 toImColor(Color c, float alphaScale = 1) {
   return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(c.a * alphaScale));
 }
 
-bool shownCanvas(const GameObject& object) {
-  for (const auto& component : object.components()) {
-    if (const auto* canvas = dynamic_cast<const Canvas*>(component.get()); canvas && !canvas->enabled()) return false;
+float rounding(const ScreenRect& r) { return std::min(r.width, r.height) * theme::kRounding; }
+
+// UTF-8 of a character of the basic plane.
+std::string utf8(char16_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xc0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    out += static_cast<char>(0xe0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
   }
-  return true;
+  return out;
 }
 
-bool hasChildText(const GameObject& object) {
-  for (const Transform* child : object.transform().children()) {
-    if (child->gameObject().activeSelf() && child->gameObject().getComponent<Text>()) return true;
+// A prize wheel of eight 45° slots turned `degrees` counter-clockwise: slot k is centred k slots clockwise
+// of the top when unturned.
+void drawDisc(ImDrawList& list, Vector2 c, float radius, float degrees) {
+  constexpr int kSlots = 8;
+  constexpr int kSteps = 12;
+  constexpr float kPi = 3.14159265f;
+  const ImU32 colours[] = {toImColor(theme::kWheelA), toImColor(theme::kWheelB)};
+  list.AddCircleFilled({c.x, c.y}, radius, toImColor(theme::kCoinRim), 64);
+  const float r = radius * 0.94f;
+  for (int k = 0; k < kSlots; ++k) {
+    const float centre = degrees - 45.0f * static_cast<float>(k);
+    list.PathLineTo({c.x, c.y});
+    for (int i = 0; i <= kSteps; ++i) {
+      const float a = (centre - 22.5f + 45.0f * static_cast<float>(i) / kSteps) * kPi / 180;
+      // Counter-clockwise from the top on a y-down screen.
+      list.PathLineTo({c.x - std::sin(a) * r, c.y - std::cos(a) * r});
+    }
+    list.PathFillConvex(k == kSlots - 1 ? toImColor(theme::kButtonDisabled) : colours[k % 2]);
   }
-  return false;
+  list.AddCircleFilled({c.x, c.y}, radius * 0.16f, toImColor(theme::kCoinRim), 32);
+  list.AddCircleFilled({c.x, c.y}, radius * 0.11f, toImColor(theme::kCoin), 32);
 }
 
-// A button without a label of its own shows its object's name, less a trailing "Button".
-std::string_view captionOf(const GameObject& object) {
-  std::string_view name = object.name();
-  constexpr std::string_view kSuffix = "Button";
-  if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) name.remove_suffix(kSuffix.size());
-  return name;
+// A dialog's backdrop keeps taps from the screen behind it; a screen's own dimming does not.
+bool blocksTaps(const GameObject& object) {
+  const auto* image = object.getComponent<Image>();
+  return object.getComponent<ClosesWithScreen>() && image && image->enabled() && image->color().a > 0;
 }
 
 }  // namespace
 
-UiDrawer::UiDrawer(std::filesystem::path fontFile, std::vector<std::string> knownTexts) : fontFile_(std::move(fontFile)) {
+UiDrawer::UiDrawer(std::filesystem::path fontFile, std::filesystem::path iconFile, std::vector<std::string> knownTexts)
+    : fontFile_(std::move(fontFile)), iconFile_(std::move(iconFile)) {
   for (const std::string& text : knownTexts) glyphs_.add(text);
   buildFont();
 }
@@ -57,16 +87,25 @@ void UiDrawer::buildFont() {
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   font_ = nullptr;
+  iconsLoaded_ = false;
   std::error_code error;
+  ImFontConfig config;
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  config.PixelSnapH = true;
+  static_assert(sizeof(ImWchar) == sizeof(std::uint16_t));
   if (!fontFile_.empty() && std::filesystem::exists(fontFile_, error)) {
-    ImFontConfig config;
-    config.OversampleH = 1;
-    config.OversampleV = 1;
-    config.PixelSnapH = true;
-    static_assert(sizeof(ImWchar) == sizeof(std::uint16_t));
     font_ = io.Fonts->AddFontFromFileTTF(fontFile_.c_str(), kAtlasPixels, &config, reinterpret_cast<const ImWchar*>(ranges_.data()));
   }
   if (!font_) font_ = io.Fonts->AddFontDefault();
+  if (!iconFile_.empty() && std::filesystem::exists(iconFile_, error)) {
+    // Merged into the text font, so one font draws captions and icons alike.
+    ImFontConfig icons = config;
+    icons.MergeMode = true;
+    icons.GlyphOffset = {0, kAtlasPixels * 0.1f};
+    iconsLoaded_ = io.Fonts->AddFontFromFileTTF(iconFile_.c_str(), kAtlasPixels, &icons,
+                                                reinterpret_cast<const ImWchar*>(iconGlyphRanges())) != nullptr;
+  }
   glyphsMissing_ = false;
 }
 
@@ -79,80 +118,128 @@ void UiDrawer::refreshFont() {
 
 void UiDrawer::draw(const Engine& engine, int width, int height) {
   hits_.clear();
+  frame_ = {};
+  const ImGuiIO& io = ImGui::GetIO();
+  pointer_ = {io.MousePos.x, io.MousePos.y};
+  pointerDown_ = io.MouseDown[0];
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
-  const float scale = referenceScale(width, height);
-  const Vector2 centre{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
-  for (const GameObject* root : engine.rootObjects()) {
-    if (root->activeSelf() && root->getComponent<Canvas>()) visit(*root, centre, scale, list);
-  }
+  for (const LaidOutWidget& widget : layoutWidgets(engine, width, height)) drawWidget(widget, list);
 }
 
-void UiDrawer::visit(const GameObject& object, Vector2 parentCentre, float scale, ImDrawList& list) {
-  if (!object.activeSelf() || !shownCanvas(object)) return;
-  const auto* rect = object.getComponent<RectTransform>();
-  const Vector3 local = object.transform().localPosition();
-  const Vector3 localScale = object.transform().localScale();
-  const Vector2 size = rect ? rect->sizeDelta() : Vector2{0, 0};
-  const float widgetScale = scale * std::max(std::fabs(localScale.x), 0.0f);
-  ScreenRect r = layoutRect(parentCentre, {local.x, local.y}, size, scale);
-  // The object's own scale grows or shrinks it about its centre (pop-ups and pulsing icons).
-  const Vector2 c = r.centre();
-  r = {c.x - r.width * 0.5f * localScale.x, c.y - r.height * 0.5f * localScale.y, r.width * localScale.x,
-       r.height * localScale.y};
-  const ImVec2 p0{r.x, r.y};
-  const ImVec2 p1{r.x + r.width, r.y + r.height};
-
+void UiDrawer::drawWidget(const LaidOutWidget& widget, ImDrawList& list) {
+  const GameObject& object = *widget.object;
+  const ScreenRect& r = widget.rect;
+  if (drawsSomething(object)) frame_.widgets.push_back({object.name(), r});
   const auto* button = object.getComponent<Button>();
   const bool buttonShown = button && button->enabled();
   // The walk only reaches active objects under enabled canvases, so this is Button::pressable() without
   // its search of the ancestors.
   const bool pressable = buttonShown && button->interactable();
   if (const auto* image = object.getComponent<Image>(); image && image->enabled()) {
-    const Color tint = image->color();
-    const GLuint texture = image->sprite() ? textures_.get(image->sprite()->texture) : 0;
-    if (texture) {
-      list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), p0, p1, {0, 0}, {1, 1},
-                    toImColor(tint));
-    } else if (buttonShown) {
-      const Color face = tint == Color::white() ? Color{0.16f, 0.42f, 0.78f, 0.92f} : tint;
-      list.AddRectFilled(p0, p1, toImColor(face, pressable ? 1.0f : 0.45f), 10 * scale);
-      list.AddRect(p0, p1, IM_COL32(255, 255, 255, pressable ? 160 : 60), 10 * scale, 0, std::max(1.0f, 2 * scale));
-    } else if (object.transform().childCount() == 0) {
-      // An icon or marker whose picture is not loaded: a patch of its tint.
-      const Color patch = tint == Color::white() ? Color{1, 0.85f, 0.3f, 0.8f} : tint;
-      list.AddRectFilled({c.x - r.width * 0.25f, c.y - r.height * 0.25f}, {c.x + r.width * 0.25f, c.y + r.height * 0.25f},
-                         toImColor(patch), r.width * 0.25f);
-    }
+    drawImage(*image, r, buttonShown, pressable, list);
   }
-  if (pressable) hits_.push_back({r, Handle<Button>(button)});
-  if (buttonShown && !object.getComponent<Text>() && !hasChildText(object) && font_) {
-    const std::string_view caption = captionOf(object);
-    const float textSize = 26 * widgetScale;
-    const ImVec2 extent = font_->CalcTextSizeA(textSize, FLT_MAX, 0, caption.data(), caption.data() + caption.size());
-    list.AddText(font_, textSize, {c.x - extent.x * 0.5f, c.y - extent.y * 0.5f}, IM_COL32(255, 255, 255, 255),
-                 caption.data(), caption.data() + caption.size());
+  if (pressable) {
+    hits_.push_back({r, Handle<Button>(button)});
+  } else if (blocksTaps(object)) {
+    hits_.push_back({r, Handle<Button>()});
   }
   if (const auto* slider = object.getComponent<Slider>(); slider && slider->enabled()) {
-    const float barHeight = std::max(8 * scale, 3.0f);
+    const float barHeight = std::max(r.height * 0.35f, 4.0f);
+    const Vector2 c = r.centre();
     const ImVec2 b0{r.x, c.y - barHeight * 0.5f};
     const ImVec2 b1{r.x + r.width, c.y + barHeight * 0.5f};
-    list.AddRectFilled(b0, b1, IM_COL32(20, 20, 28, 200), barHeight * 0.5f);
-    list.AddRectFilled(b0, {r.x + r.width * slider->normalizedValue(), b1.y}, IM_COL32(255, 190, 40, 255), barHeight * 0.5f);
+    list.AddRectFilled(b0, b1, IM_COL32(12, 16, 28, 210), barHeight * 0.5f);
+    list.AddRectFilled(b0, {r.x + r.width * slider->normalizedValue(), b1.y}, toImColor(theme::kButton), barHeight * 0.5f);
+    list.AddRect(b0, b1, IM_COL32(255, 255, 255, 90), barHeight * 0.5f);
   }
-  if (const auto* text = object.getComponent<Text>(); text && text->enabled() && !text->text().empty() && font_) {
-    if (glyphs_.add(text->text())) glyphsMissing_ = true;
-    const std::string& s = text->text();
-    const float textSize = text->fontSize() * widgetScale;
-    const ImVec2 extent = font_->CalcTextSizeA(textSize, FLT_MAX, 0, s.data(), s.data() + s.size());
-    float x = c.x - extent.x * 0.5f;
-    if (text->alignment() == TextAlignment::Left) x = r.x;
-    if (text->alignment() == TextAlignment::Right) x = r.x + r.width - extent.x;
-    const float y = c.y - extent.y * 0.5f;
-    // A soft shadow keeps light text readable over a bright sky.
-    list.AddText(font_, textSize, {x + 2 * scale, y + 2 * scale}, IM_COL32(0, 0, 0, 150), s.data(), s.data() + s.size());
-    list.AddText(font_, textSize, {x, y}, toImColor(text->color()), s.data(), s.data() + s.size());
+  if (const auto* text = object.getComponent<Text>(); text && text->enabled() && !text->text().empty()) {
+    drawText(*text, r, widget.scale, list);
   }
-  for (const Transform* child : object.transform().children()) visit(child->gameObject(), c, widgetScale, list);
+}
+
+void UiDrawer::drawImage(const Image& image, const ScreenRect& r, bool button, bool pressable, ImDrawList& list) {
+  const ImVec2 p0{r.x, r.y};
+  const ImVec2 p1{r.x + r.width, r.y + r.height};
+  const Color tint = image.color();
+  const GLuint texture = image.sprite() ? textures_.get(image.sprite()->texture) : 0;
+  if (texture) {
+    list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), p0, p1, {0, 0}, {1, 1},
+                  toImColor(tint));
+    return;
+  }
+  if (button) {
+    Color face = tint == Color::white() ? theme::kButton : tint;
+    if (!pressable) {
+      face = theme::kButtonDisabled;
+    } else if (r.contains(pointer_)) {
+      face = pointerDown_ && downOn_.get() ? theme::kButtonPressed : theme::kButtonHover;
+    }
+    const float round = rounding(r);
+    list.AddRectFilled({p0.x, p0.y + r.height * 0.06f}, {p1.x, p1.y + r.height * 0.06f}, IM_COL32(0, 0, 0, 90), round);
+    list.AddRectFilled(p0, p1, toImColor(face), round);
+    list.AddRect(p0, p1, toImColor(theme::kButtonEdge, pressable ? 1.0f : 0.4f), round, 0, std::max(1.0f, r.height * 0.03f));
+    return;
+  }
+  const Icon icon = iconFor(image.spriteName());
+  const Vector2 c = r.centre();
+  const float radius = std::min(r.width, r.height) * 0.5f;
+  switch (icon.shape) {
+    case Shape::Coin:
+      list.AddCircleFilled({c.x, c.y}, radius, toImColor(theme::kCoinRim), 32);
+      list.AddCircleFilled({c.x, c.y}, radius * 0.8f, toImColor(theme::kCoin), 32);
+      list.AddCircle({c.x, c.y}, radius * 0.55f, toImColor(theme::kCoinRim), 32, std::max(1.0f, radius * 0.12f));
+      return;
+    case Shape::PipOn:
+    case Shape::PipOff:
+      list.AddRectFilled(p0, p1, toImColor(icon.shape == Shape::PipOn ? theme::kPipOn : theme::kPipOff), radius * 0.4f);
+      return;
+    case Shape::Disc:
+      drawDisc(list, c, radius, image.transform().eulerAngles().z);
+      return;
+    case Shape::Glyph:
+      if (iconsLoaded_ && font_) {
+        const std::string s = utf8(icon.glyph);
+        const float size = std::min(r.width, r.height);
+        const ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size());
+        const ImVec2 at{c.x - extent.x * 0.5f, c.y - extent.y * 0.5f};
+        list.AddText(font_, size, {at.x + size * 0.04f, at.y + size * 0.04f}, IM_COL32(0, 0, 0, 140), s.data(), s.data() + s.size());
+        list.AddText(font_, size, at, toImColor(tint), s.data(), s.data() + s.size());
+      } else {
+        list.AddCircleFilled({c.x, c.y}, radius * 0.8f, toImColor(tint), 24);
+      }
+      return;
+    case Shape::None:
+      break;
+  }
+  // A panel, card or backdrop: a plain white image is only a container. Backdrops fill to the edges.
+  const auto* rect = image.getComponent<RectTransform>();
+  const bool backdrop = rect && rect->stretched();
+  if (tint != Color::white()) list.AddRectFilled(p0, p1, toImColor(tint), backdrop ? 0 : rounding(r) * 0.2f);
+}
+
+void UiDrawer::drawText(const Text& text, const ScreenRect& r, float scale, ImDrawList& list) {
+  if (!font_) return;
+  const std::string& s = text.text();
+  if (glyphs_.add(s)) glyphsMissing_ = true;
+  frame_.strings.push_back(s);
+  // A caption shrinks to fit its rectangle rather than spill out of it.
+  float size = text.fontSize() * scale;
+  ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size());
+  if (extent.x > r.width && extent.x > 0) size *= r.width / extent.x;
+  if (extent.y > r.height && extent.y > 0) size = std::min(size, size * r.height / extent.y);
+  extent = font_->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size());
+  const Vector2 c = r.centre();
+  float x = c.x - extent.x * 0.5f;
+  if (text.alignment() == TextAlignment::Left) x = r.x;
+  if (text.alignment() == TextAlignment::Right) x = r.x + r.width - extent.x;
+  const float y = c.y - extent.y * 0.5f;
+  // An outline keeps any colour readable over the 3D view.
+  const float o = std::max(1.0f, size * 0.05f);
+  const ImU32 outline = toImColor(theme::kTextOutline, text.color().a);
+  for (const ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}, ImVec2{o, o}}) {
+    list.AddText(font_, size, {x + d.x, y + d.y}, outline, s.data(), s.data() + s.size());
+  }
+  list.AddText(font_, size, {x, y}, toImColor(text.color()), s.data(), s.data() + s.size());
 }
 
 Button* UiDrawer::buttonAt(Vector2 at) const {

@@ -61,7 +61,7 @@ WindowSystem::WindowSystem(const WindowOptions& options) : measureCosts_(options
 
   input_ = std::make_unique<DeviceInput>();
   scene_ = std::make_unique<SceneDrawer>();
-  ui_ = std::make_unique<UiDrawer>(options.font, options.knownTexts);
+  ui_ = std::make_unique<UiDrawer>(options.font, options.iconFont, options.knownTexts);
   if (options.audio) audio_ = std::make_unique<AudioOutput>();
 }
 
@@ -156,6 +156,8 @@ void WindowSystem::render(Engine& engine) {
   }
   SDL_GL_SwapWindow(window_);
 }
+
+const DrawnFrame& WindowSystem::lastUiFrame() const { return ui_->lastFrame(); }
 
 std::optional<Texture> WindowSystem::takeCapture() {
   std::optional<Texture> shot = std::move(capture_);

@@ -15,6 +15,8 @@
 #include "platform/core/engine_system.h"
 #include "platform/core/math.h"
 #include "platform/render/texture.h"
+#include "platform/window/ui_drawer.h"
+#include "platform/window/ui_icons.h"
 
 struct SDL_Window;
 
@@ -23,7 +25,6 @@ namespace nm::window {
 class AudioOutput;
 class DeviceInput;
 class SceneDrawer;
-class UiDrawer;
 
 struct WindowOptions {
   int width = 1280;
@@ -32,6 +33,8 @@ struct WindowOptions {
   std::string title = "Near Miss";
   // A TrueType or OpenType collection; empty or missing falls back to ImGui's ASCII font.
   std::filesystem::path font;
+  // Icons merged into the text font; missing falls back to shapes.
+  std::filesystem::path iconFont = kIconFontFile;
   // Texts the game can show, so that the font atlas starts with their characters.
   std::vector<std::string> knownTexts;
   bool audio = true;
@@ -71,6 +74,8 @@ public:
   int width() const { return width_; }
   int height() const { return height_; }
   const FrameCosts& lastCosts() const { return costs_; }
+  // What the user interface drew in the last frame.
+  const DrawnFrame& lastUiFrame() const;
 
 private:
   SDL_Window* window_ = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/framework/options.h"
 #include "platform/framework/options_screen.h"
 #include "platform/settings/prefs.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui.h"
 
 namespace nm {
@@ -71,6 +72,56 @@ TEST(OptionsScreen, ButtonsChooseTheControlMethodAndToggleGraphicsSwitches) {
     EXPECT_EQ(Prefs::getInt(c.key, -1), c.expected) << c.button;
   }
   EXPECT_TRUE(cap.containsError("no control method 9"));
+}
+
+TEST(OptionsScreen, StateLabelsShowEachOptionInTheScreensWords) {
+  ScopedPrefs prefs;
+  Engine engine;
+  GameObject& object = engine.createObject("Options");
+  auto& screen = object.addComponent<OptionsScreen>();
+  const auto labelled = [&](const char* name) { return Handle<Text>(&engine.createObject(name).addComponent<Text>()); };
+  screen.controllerTypeLabel = labelled("Method");
+  screen.lensFlareLabel = labelled("Flare");
+  screen.hqLightsLabel = labelled("Lights");
+  screen.languageLabel = labelled("Language");
+  screen.controlMethodNames = {"Keys", "Buttons"};
+  screen.languageNames = {"中文", "English"};
+  screen.onWord = "On";
+  screen.offWord = "Off";
+  screen.showStates();
+  EXPECT_EQ(screen.controllerTypeLabel->text(), "Keys");
+  EXPECT_EQ(screen.lensFlareLabel->text(), "On");
+  EXPECT_EQ(screen.hqLightsLabel->text(), "Off");
+  EXPECT_EQ(screen.languageLabel->text(), "中文");
+
+  screen.toggleLensFlare();
+  screen.nextControllerType();
+  EXPECT_EQ(screen.lensFlareLabel->text(), "Off");
+  EXPECT_EQ(screen.controllerTypeLabel->text(), "Buttons");
+  // A method without a word shows its number rather than nothing.
+  screen.nextControllerType();
+  EXPECT_EQ(screen.controllerTypeLabel->text(), "2");
+
+}
+
+TEST(OptionsScreen, ChoosingTheLanguageStoresItAndBuildsTheSceneAgainInIt) {
+  ScopedPrefs prefs;
+  Engine engine;
+  int builds = 0;
+  engine.scenes().add(0, "Options", [&](Engine& e) {
+    ++builds;
+    e.createObject("Options").addComponent<OptionsScreen>();
+  });
+  engine.loadScene(0);
+  engine.step(0.02f);
+  ASSERT_EQ(builds, 1);
+  engine.findObjectOfType<OptionsScreen>()->nextLanguage();
+  engine.step(0.02f);
+  EXPECT_EQ(Prefs::getInt(Options::kLanguage), 1);
+  EXPECT_EQ(builds, 2);
+  engine.findObjectOfType<OptionsScreen>()->nextLanguage();
+  engine.step(0.02f);
+  EXPECT_EQ(Prefs::getInt(Options::kLanguage), 0);
 }
 
 TEST(OptionsScreen, CameraButtonAsksTheConfiguredCameraOrTheTaggedOneForTheNextView) {

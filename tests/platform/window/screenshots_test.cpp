@@ -5,11 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "app/command_runner.h"
 #include "foundation/prefs_keys.h"
 #include "foundation/stored_value_codec.h"
 #include "garage/mod_applier_base.h"
+#include "garage/tq_upgrade_onay.h"
 #include "game_session.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
@@ -17,10 +21,14 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_codec.h"
 #include "platform/ui/ui.h"
-#include "platform/window/ui_layout.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/window/window_system.h"
 #include "player.h"
+#include "race/kb_game_play_handler.h"
+#include "race/kb_player_handler.h"
 #include "scenes/button_names.h"
+#include "scenes/garage_panel_names.h"
+#include "scenes/scene_reader.h"
 
 namespace nm {
 namespace {
@@ -52,30 +60,82 @@ Rgb mean(const Texture& shot, int x0, int y0, int x1, int y1) {
   return count ? Rgb{sum.r / count, sum.g / count, sum.b / count} : sum;
 }
 
-class Screenshots : public ::testing::Test {
-protected:
-  Screenshots() {
+// A game session in a window of its own size, from a fresh data folder, on the menu.
+class WindowSession {
+public:
+  WindowSession(int width, int height) : width_(width), height_(height) {
     data_ = std::filesystem::temp_directory_path() / ("nearmiss-window-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data_);
     session_.emplace(app::AppOptions{.seed = 7, .dataDir = data_.string()});
     window::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
+    options.width = width;
+    options.height = height;
     options.audio = false;
     window_ = &engine().addSystem<window::WindowSystem>(options);
     player_.emplace(engine(), false);
     EXPECT_TRUE(player_->openMenu());
   }
-  ~Screenshots() override {
+  ~WindowSession() {
     player_.reset();
     session_.reset();
     std::filesystem::remove_all(data_);
   }
 
   Engine& engine() { return session_->engine(); }
+  window::WindowSystem& window() { return *window_; }
+  app::Player& player() { return *player_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
   void frames(int count) {
     for (int i = 0; i < count; ++i) engine().step(1.0f / 60.0f);
   }
+  bool press(std::string_view button) {
+    const bool pressed = pressButton(engine(), button);
+    frames(2);
+    return pressed;
+  }
+  // Where the last frame drew the widget; none when it drew none.
+  std::optional<ScreenRect> drawn(std::string_view widgetName) const {
+    for (const auto& widget : window_->lastUiFrame().widgets) {
+      if (widget.name == widgetName) return widget.rect;
+    }
+    return std::nullopt;
+  }
+  // The drawn widgets that stand partly outside the window; one slid wholly out is hidden, not cut off.
+  std::vector<std::string> cutOff() const {
+    const ScreenRect frame{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    std::vector<std::string> out;
+    for (const auto& widget : window_->lastUiFrame().widgets) {
+      const ScreenRect& r = widget.rect;
+      const bool outside = r.x >= frame.width || r.y >= frame.height || r.x + r.width <= 0 || r.y + r.height <= 0;
+      if (!outside && !r.inside(frame)) out.push_back(widget.name);
+    }
+    return out;
+  }
+  // The body of the car on show, projected to the window.
+  Vector2 carCentre() {
+    const auto* applier = engine().findObjectOfType<ModApplierBase>();
+    EXPECT_NE(applier, nullptr);
+    Vector2 at{};
+    if (!applier || !applier->bodyRenderer) return at;
+    EXPECT_TRUE(window_->projectToScreen(applier->bodyRenderer->bounds().center, at));
+    return at;
+  }
+
+private:
+  int width_;
+  int height_;
+  std::filesystem::path data_;
+  std::optional<app::GameSession> session_;
+  window::WindowSystem* window_ = nullptr;
+  std::optional<app::Player> player_;
+};
+
+class Screenshots : public ::testing::Test {
+protected:
+  Engine& engine() { return session_.engine(); }
+  void frames(int count) { session_.frames(count); }
   // The next frame. With NEARMISS_SHOTS set to a folder, it is kept there too, for a person to look at.
   Texture shot() {
     window_->requestCapture();
@@ -92,20 +152,16 @@ protected:
     }
     return *taken;
   }
-  // The body of the car on show, projected to the window.
-  Vector2 carCentre() {
-    const auto* applier = engine().findObjectOfType<ModApplierBase>();
-    EXPECT_NE(applier, nullptr);
-    Vector2 at{};
-    if (!applier || !applier->bodyRenderer) return at;
-    EXPECT_TRUE(window_->projectToScreen(applier->bodyRenderer->bounds().center, at));
-    return at;
+  ScreenRect drawnRect(std::string_view widgetName) {
+    const auto rect = session_.drawn(widgetName);
+    if (!rect) ADD_FAILURE() << widgetName << " was not drawn";
+    return rect.value_or(ScreenRect{});
   }
+  Vector2 carCentre() { return session_.carCentre(); }
 
-  std::filesystem::path data_;
-  std::optional<app::GameSession> session_;
-  window::WindowSystem* window_ = nullptr;
-  std::optional<app::Player> player_;
+  WindowSession session_{kWidth, kHeight};
+  window::WindowSystem* window_ = &session_.window();
+  app::Player* player_ = &session_.player();
   int shots_ = 0;
 };
 
@@ -144,9 +200,7 @@ TEST_F(Screenshots, MouseClickOnAButtonOpensItsPanel) {
   GameObject* showroomButton = engine().find(buttons::kShowroom);
   ASSERT_NE(showroomButton, nullptr);
   GameObject* panel = engine().find("MenuCanvas/CarSelectionPanel");
-  const float scale = window::referenceScale(kWidth, kHeight);
-  const Vector3 at = showroomButton->transform().localPosition() + showroomButton->transform().parent()->localPosition();
-  window_->click({kWidth * 0.5f + at.x * scale, kHeight * 0.5f - at.y * scale});
+  window_->click(drawnRect(buttons::kShowroom).centre());
   frames(3);
   panel = panel ? panel : engine().find("CarSelectionPanel");
   ASSERT_NE(panel, nullptr);
@@ -194,10 +248,9 @@ TEST_F(RaceScreenshots, RoadFillsTheLowerHalfAndTheSpeedLabelShows) {
   // The speed label's area differs from what lies under it once the label is hidden.
   GameObject* label = engine().find("SpeedLabel");
   ASSERT_NE(label, nullptr);
-  const float scale = window::referenceScale(kWidth, kHeight);
-  const Vector3 at = label->transform().localPosition();
-  const int x = static_cast<int>(kWidth * 0.5f + at.x * scale);
-  const int y = static_cast<int>(kHeight * 0.5f - at.y * scale);
+  const Vector2 at = drawnRect("SpeedLabel").centre();
+  const int x = static_cast<int>(at.x);
+  const int y = static_cast<int>(at.y);
   const Texture withText = shot();
   label->setActive(false);
   const Texture without = shot();
@@ -223,6 +276,73 @@ TEST_F(Screenshots, NightScenesAreDarkerThanDayScenes) {
   const float day = brightness(1);
   const float night = brightness(2);
   EXPECT_LT(night, day * 0.6f) << "day " << day << ", night " << night;
+}
+
+// The window's faults, at every size from 4:3 to 21:9: widgets cut off, the car lost after the garage, a
+// dialog left over its closed screen.
+TEST(WindowSizes, EveryScreenFitsAndTheCarAndDialogsBehave) {
+  for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1080}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    WindowSession s(width, height);
+    s.frames(3);
+    const auto fits = [&](const char* screen) { EXPECT_EQ(s.cutOff(), std::vector<std::string>{}) << screen; };
+    fits("main");
+    ASSERT_TRUE(s.press(buttons::kShowroom));
+    fits("showroom");
+    ASSERT_TRUE(s.press(buttons::kGarage));
+    ASSERT_TRUE(s.press(buttons::kPaintCategory));
+    ASSERT_TRUE(s.press(buttons::paintItem("Red")));
+    EXPECT_TRUE(s.drawn(std::string(scenes::kConfirmPanel) + "Card")) << "the confirmation opens";
+    fits("garage paint confirmation");
+    // The dialog's backdrop keeps taps from the paints behind it.
+    const auto pink = s.drawn(buttons::paintItem("Pink"));
+    ASSERT_TRUE(pink);
+    s.window().click(pink->centre());
+    s.frames(3);
+    EXPECT_TRUE(s.drawn(std::string(scenes::kConfirmPanel) + "Card"));
+    EXPECT_EQ(s.engine().findObjectOfType<TQ_UpgradeOnay>()->onaylanacakUpgrade->name(), buttons::paintItem("Red"));
+    ASSERT_TRUE(s.press(buttons::kGarageBack));
+    ASSERT_TRUE(s.press(buttons::kCareer));
+    EXPECT_FALSE(s.drawn(std::string(scenes::kConfirmPanel) + "Card")) << "the confirmation closed with the garage";
+    EXPECT_FALSE(s.drawn(buttons::kConfirmYes));
+    fits("career");
+    ASSERT_TRUE(s.press(buttons::kCareerBack));
+    s.frames(150);
+    const Vector2 car = s.carCentre();
+    EXPECT_GT(car.x, 0);
+    EXPECT_LT(car.x, static_cast<float>(width));
+    EXPECT_GT(car.y, 0);
+    EXPECT_LT(car.y, static_cast<float>(height));
+  }
+}
+
+TEST(WindowSizes, ResumeIsNeitherDrawnNorLiveAfterTheGameOver) {
+  WindowSession s(1280, 720);
+  std::string error;
+  ASSERT_TRUE(s.player().startRace(app::RaceRun{.mode = app::RaceMode::OneWay}, error)) << error;
+  s.frames(200);
+  EXPECT_EQ(s.cutOff(), std::vector<std::string>{}) << "race";
+  ASSERT_TRUE(s.press(buttons::kPause));
+  const auto resume = s.drawn(buttons::kResume);
+  ASSERT_TRUE(resume);
+  EXPECT_EQ(s.cutOff(), std::vector<std::string>{}) << "pause";
+  s.window().click(resume->centre());
+  s.frames(3);
+  EXPECT_FLOAT_EQ(s.engine().timeScale(), 1);
+
+  auto* race = s.engine().findObjectOfType<KB_GamePlayHandler>();
+  ASSERT_TRUE(race && race->player);
+  KB_PlayerHandler::OnPlayerDied().raise(race->player->getComponent<KB_PlayerHandler>());
+  for (int i = 0; i < 600 && !resultsShown(s.engine()); ++i) s.frames(1);
+  s.frames(400);
+  EXPECT_FALSE(s.drawn(buttons::kResume));
+  EXPECT_TRUE(s.drawn(buttons::kRestart));
+  EXPECT_EQ(s.cutOff(), std::vector<std::string>{}) << "results";
+  s.window().click(resume->centre());
+  s.frames(3);
+  EXPECT_FLOAT_EQ(s.engine().timeScale(), 0);
+  EXPECT_FALSE(race->paused);
+  EXPECT_TRUE(s.drawn(buttons::kRestart));
 }
 
 TEST(PlayCommand, WritesTheScreenshotsItIsAskedFor) {

@@ -6,7 +6,7 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$@"
 fi
 if command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  exec xvfb-run -a -s "-screen 0 2560x1440x24" "$@"
 fi
 echo "no display and no xvfb-run: the window tests are skipped" >&2
 exit 77
