@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "foundation/balance.h"
 #include "foundation/event_center.h"
 #include "foundation/number_format.h"
 #include "foundation/prefs_keys.h"
@@ -238,7 +239,7 @@ void KB_MainMenuHandler::BuyCar() {
     show(enoughMoneyPanel, true);
     return;
   }
-  Prefs::setInt(keys::kCurrency, coins - price);
+  addToStored(keys::kCurrency, -static_cast<std::int64_t>(price));
   show(buyCarOkPanel, true);
   setOwned(carIndex);
   SpawnCar();
@@ -249,6 +250,7 @@ void KB_MainMenuHandler::BuyCarSuccess() { carBought(carIndex); }
 void KB_MainMenuHandler::carBought(int index) {
   show(buyCarOkPanel, true);
   setOwned(index);
+  Prefs::requireDurableCommit();  // a reward
   SpawnCar();
 }
 
@@ -263,6 +265,7 @@ void KB_MainMenuHandler::BuyAllCars() {
   logInfo(kAllCarsBoughtLine);
   for (int i = 0; i < static_cast<int>(createdCars.size()); ++i) setOwned(i);
   Prefs::setInt(keys::kUnlockPack, 1);
+  Prefs::requireDurableCommit();  // a reward
   SpawnCar();
   show(carPack, false);
   if (PackPlane* plane = PackPlane::Instance()) plane->HidePack();

@@ -37,6 +37,9 @@ struct Mission {
   int coin = 0;
 };
 
+// A first-win bonus above this is a content mistake, not a reward.
+constexpr int kMaxMissionCoin = 1'000'000;
+
 // The missions of data/career/missions.json, in order. A missing file or a bad entry is logged and
 // leaves the list short: the career then shows fewer buttons rather than wrong ones.
 std::vector<Mission> loadMissions() {
@@ -59,6 +62,12 @@ std::vector<Mission> loadMissions() {
       mission.comboTime = entry.value("comboTime", 0.0f);
       mission.isOneWay = entry.value("isOneWay", true);
       mission.coin = entry.value("coin", 0);
+      if (mission.coin < 0 || mission.coin > kMaxMissionCoin) {
+        logError(std::string("scenes: ") + kMissionsContentPath + ".json: mission " + std::to_string(missions.size() - 1) +
+                 ": coin " + std::to_string(mission.coin) + " is outside 0.." + std::to_string(kMaxMissionCoin) +
+                 "; it pays no bonus");
+        mission.coin = 0;
+      }
       const Json& lines = entry.at("info");
       if (!lines.is_array() || lines.size() != mission.info.size()) throw std::invalid_argument("info");
       for (std::size_t line = 0; line < mission.info.size(); ++line) mission.info[line] = lines[line].get<std::string>();

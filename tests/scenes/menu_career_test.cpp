@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "menu/kb_main_menu_handler.h"
 #include "platform/resources/resources.h"
 #include "platform/settings/prefs.h"
+#include "platform/settings/temp_dir.h"
 #include "race/kb_game_play_handler.h"
 #include "race/tq_carrier_level.h"
 #include "race/tq_carrier_start.h"
@@ -110,6 +114,30 @@ TEST(CareerScreen, ALockedMissionIgnoresItsPress) {
   EXPECT_EQ(Prefs::getInt(keys::kCarrierLastLevel), 2);
   EXPECT_EQ(textOf(game, "CareerMissionNo"), "3");
   EXPECT_EQ(start->getComponent<TQ_CarrierStart>()->coin, coin);
+}
+
+TEST(CareerScreen, AMissionBonusOutsideItsRangeIsRefusedAndPaysNothing) {
+  testing::TempDir content;
+  std::filesystem::copy(Resources::contentRoot(), content.path(), std::filesystem::copy_options::recursive);
+  const auto file = content.path() / "career" / "missions.json";
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The first mission's bonus, whatever it is today.
+  const auto at = text.find("\"coin\": ");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, text.find(',', at) - at, "\"coin\": 2147483647");
+  std::ofstream(file) << text;
+  const auto previous = Resources::contentRoot();
+  Resources::setContentRoot(content.path());
+  {
+    Game game;
+    ASSERT_TRUE(game.press(std::string(buttons::kCareer)));
+    game.runFrames(1);
+    EXPECT_EQ(mission(game, 0).coin, 0);
+    EXPECT_GT(mission(game, 1).coin, 0);
+    EXPECT_TRUE(game.log.containsError("career/missions.json: mission 0: coin 2147483647 is outside 0..1000000"));
+  }
+  Resources::setContentRoot(previous);
 }
 
 TEST(MenuCareer, ALockedMissionsPressSaysWhichMissionComesFirst) {
