@@ -69,7 +69,7 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
   const float reach = clamp(v * p.lookAhead * 1.5f + 30, 60.0f, kMaxReach);
   Engine& engine = car.engine();
   auto castAhead = [&](float x, RaycastHit& hit) {
-    return Physics::raycast(engine, {x, y, at.z + kFrontReach}, Vector3::forward(), reach, hit, trafficMask);
+    return Physics::raycast(engine, nearby_, {x, y, at.z + kFrontReach}, Vector3::forward(), reach, hit);
   };
   for (std::size_t i = 0; i < sortedLanes_.size(); ++i) {
     const int lane = static_cast<int>(i);
@@ -117,12 +117,12 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
       // the car's rear within a few seconds.
       const float edge = sortedLanes_[i] + (sortedLanes_[i] < at.x ? kRayHalfSpread : -kRayHalfSpread);
       RaycastHit hit;
-      view.besideNow = Physics::raycast(engine, {edge, y, at.z - kBesideReach}, Vector3::forward(),
-                                        kBesideReach + kFrontReach, hit, trafficMask);
+      view.besideNow = Physics::raycast(engine, nearby_, {edge, y, at.z - kBesideReach}, Vector3::forward(),
+                                        kBesideReach + kFrontReach, hit);
       Track& rear = rearTracks_[i];
       // Backwards from the front bumper, so that no car behind holds the ray's origin unseen.
-      if (Physics::raycast(engine, {edge, y, at.z + kFrontReach}, Vector3::back(), 2 * kFrontReach + kRearReach, hit,
-                           trafficMask)) {
+      if (Physics::raycast(engine, nearby_, {edge, y, at.z + kFrontReach}, Vector3::back(), 2 * kFrontReach + kRearReach,
+                           hit)) {
         const float gap = hit.distance - 2 * kFrontReach;
         rear.closing = rear.collider.get() == hit.collider ? (rear.gap - gap) / dt : kUnknownRearClosing;
         rear.collider = hit.collider;
@@ -248,14 +248,18 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
   // Traffic is looked at every other step; between looks the last view holds.
   sinceLook_ += dt;
   if (++stepCount_ % 2 == 1) {
+    // One box query holds every ray of the look and the planner's scan area.
+    const float y = car.worldCenterOfMass().y;
+    const float fromX = sortedLanes_.front() - kScanBeyondLanes;
+    const float toX = sortedLanes_.back() + kScanBeyondLanes;
+    Physics::overlapBox(car.engine(),
+                        Bounds::fromMinMax({fromX, y, position.z - kFrontReach - kRearReach - 1},
+                                           {toX, y, position.z + kFrontReach + kMaxReach + 1}),
+                        nearby_, trafficMask);
     sense(car, v, sinceLook_);
     if (p.plans) {
-      const ScanArea area{.fromX = sortedLanes_.front() - kScanBeyondLanes,
-                          .toX = sortedLanes_.back() + kScanBeyondLanes,
-                          .fromZ = position.z - kRearReach,
-                          .toZ = position.z + kMaxReach,
-                          .height = car.worldCenterOfMass().y};
-      scan_.look(car.engine(), area, trafficMask, sinceLook_);
+      scan_.look(nearby_, {.fromX = fromX, .toX = toX, .fromZ = position.z - kRearReach, .toZ = position.z + kMaxReach, .height = y},
+                 sinceLook_);
     }
     sinceLook_ = 0;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The autopilot: a driver for a player car on a straight multi-lane highway along +z. It senses traffic only
-// through ray casts on `trafficMask`, and never changes into a lane where it has seen traffic coming
-// towards it.
+// through scene queries on `trafficMask` (a box query around it, rays among what it found), and never changes
+// into a lane where it has seen traffic coming towards it.
 //
 // The cautious and average skills look lane by lane: they keep to one of `lanes`, follow slower traffic at
 // a safe gap and change to a freer neighbouring lane when their own is blocked; from the average skill on
@@ -96,6 +96,7 @@ private:
   float sinceLook_ = 0;
   unsigned stepCount_ = 0;
   float targetSpeed_ = 0;
+  std::vector<Overlap> nearby_;  // this look's traffic around the car: every ray of the look stays inside it
   TrafficScan scan_;
   LanePlan plan_;
   float acceleration_ = 3;  // m/s², measured while flat out (a first guess until then)
