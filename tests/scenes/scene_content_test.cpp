@@ -48,7 +48,7 @@ TEST(SceneContent, ShippedContentDescribesNineScenesAndTheThresholds) {
 TEST(SceneContent, BadEntriesAreLoggedAndLeftOut) {
   ContentFolder folder;
   folder.write("scenes/race_scenes", R"({"scenes": [
-      {"build": 2, "name": "Good", "lighting": "Night", "traffic": {"Sedan": 3, "Van": -1}},
+      {"build": 2, "name": "Good", "lighting": "Night", "traffic": {"Sedan": 3, "Van": -1, "Bus": 100000, "Truck": 1e6}},
       {"build": 2, "name": "Repeated"},
       {"build": 10, "name": "Outside"},
       {"build": "three"},
@@ -62,6 +62,10 @@ TEST(SceneContent, BadEntriesAreLoggedAndLeftOut) {
   EXPECT_EQ(scenes[0].lighting, KB_GamePlayHandler::DayOrNight::Night);
   EXPECT_EQ(scenes[0].traffic.count("Sedan"), 1u);
   EXPECT_EQ(scenes[0].traffic.count("Van"), 0u);
+  EXPECT_EQ(scenes[0].traffic.count("Bus"), 0u);
+  EXPECT_EQ(scenes[0].traffic.count("Truck"), 0u);
+  EXPECT_TRUE(log.containsError("scenes/race_scenes.json: scenes[0]: traffic.Bus must be a whole number in 0..50"));
+  EXPECT_TRUE(log.containsError("traffic.Truck must be a whole number in 0..50"));
   EXPECT_TRUE(log.containsError("repeated"));
   EXPECT_TRUE(log.containsError("unknown lighting"));
 
