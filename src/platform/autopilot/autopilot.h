@@ -73,7 +73,15 @@ private:
     float closing = 0;  // m/s, smoothed
   };
 
+  struct Corridor {
+    float gap = 1e9f;    // metres from the front bumper to the nearest seen car in the strip
+    float speed = 0;     // that car's speed along +z, m/s
+  };
+
   static Profile profileOf(AutopilotSkill skill);
+  // The nearest car of the last scan that reaches into the strip left..right (world x) ahead of the car, or
+  // from `from` metres behind its centre when negative (one beside counts, at a gap of 0).
+  Corridor corridorAhead(Vector3 at, float left, float right, float from = 0) const;
   // Looks at the lanes the car is in and beside; dt is the time since the last look.
   void sense(const DV_CarController& car, float forwardSpeed, float dt);
   int laneNearest(float x) const;
