@@ -17,6 +17,7 @@
 #include "platform/settings/prefs.h"
 #include "race/kb_game_play_handler.h"
 #include "race/kb_player_handler.h"
+#include "race/kb_traffic_car.h"
 #include "race/kb_traffic_pooling.h"
 #include "race/traffic_models.h"
 #include "scenes/race_scene.h"
@@ -151,6 +152,10 @@ void BM_RaceFrame(benchmark::State& state) {
     }
   }
   if (raceHandler()->gameOver) state.SkipWithError("the race ended while the frames were measured");
+  // Traffic stopped after a crash: what a frame pays for beyond the cars themselves.
+  int stopped = 0;
+  for (const auto& car : pool->_trafficCars) stopped += car && car->immobilized;
+  state.counters["stopped"] = stopped;
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["traffic"] = cars;
   state.counters["cars/km"] = samples > 0 ? carsPerKm / samples : 0;
