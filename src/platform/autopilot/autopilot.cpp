@@ -37,7 +37,7 @@ constexpr float kPlannedArrived = 0.6f;    // metres from the lane centre, and
 constexpr float kSettledSideSpeed = 0.5f;  // m/s sideways, below which its lane change is over
 constexpr float kPlannedLaneReach = 2.0f;  // metres from a lane centre within which the car is in that lane
 constexpr float kCorridorMargin = 0.2f;    // metres beside the car's body that count as its road
-constexpr float kCorridorWarning = 0.8f;   // seconds to a car in its road at which it brakes hard
+constexpr float kCorridorWarning = 0.6f;   // seconds to a car in its road at which it brakes hard
 constexpr float kLeanClearance = 15;       // metres of its road kept free ahead to lean towards a passed car,
 constexpr float kLeanSeconds = 1.2f;       // or this many seconds of its speed when more
 // The steady speeds it tries, as shares of its cruise.
