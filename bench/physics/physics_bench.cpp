@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -31,10 +30,9 @@ const Vector3 kCarSize{2, 1.5f, 4.5f};
 const Vector3 kVolumeSize{kCarSize.x * 1.5f, kCarSize.y, kCarSize.z * 4};
 const Vector3 kVolumeCenter{0, 0, kCarSize.z * 1.5f};
 
-int roadSegments(int trafficCount) {
-  return std::max(2, static_cast<int>(std::ceil(static_cast<float>(trafficCount) / kCarsPerKm * 1000 / kSegmentLength)));
-}
-float roadEnd(int trafficCount) { return static_cast<float>(roadSegments(trafficCount)) * kSegmentLength - 10; }
+// Where traffic is moved back to the start: the stretch that holds it at kCarsPerKm.
+float roadEnd(int trafficCount) { return static_cast<float>(trafficCount) / kCarsPerKm * 1000; }
+int roadSegments(int trafficCount) { return static_cast<int>(std::ceil(roadEnd(trafficCount) / kSegmentLength)) + 1; }
 
 Vector3 trafficStart(int i, int count) {
   const int perLane = (count + 3) / 4;
