@@ -6,6 +6,7 @@
 //   share_of_top     avg_kmh over the car's maximum speed
 //   near_misses_km   near misses per km
 //   crashes_km       races ended by a crash per km
+//   traffic_per_km   traffic cars in the pool's window around the player, per km, over all trials
 //
 // NEARMISS_BENCH_SEEDS=N runs seeds 1 to N instead of 1 to 20, for figures that vary less.
 
@@ -43,7 +44,7 @@ void BM_AutopilotSkill(benchmark::State& state) {
   const int car = static_cast<int>(state.range(1));
   const bool twoWay = state.range(2) != 0;
   const auto root = std::filesystem::temp_directory_path() / ("nearmiss-autopilot-bench-" + std::to_string(::getpid()));
-  double km = 0, seconds = 0, top = 0;
+  double km = 0, seconds = 0, top = 0, trafficPerKm = 0;
   int nearMisses = 0, crashes = 0, trials = 0;
   const int seeds = seedCount();
   for (auto _ : state) {
@@ -56,6 +57,7 @@ void BM_AutopilotSkill(benchmark::State& state) {
       km += trial.km;
       seconds += trial.seconds;
       top = trial.carTopSpeed;
+      trafficPerKm += trial.trafficPerKm;
       nearMisses += trial.nearMisses;
       crashes += trial.crashed ? 1 : 0;
       ++trials;
@@ -68,6 +70,7 @@ void BM_AutopilotSkill(benchmark::State& state) {
   state.counters["near_misses_km"] = km > 0 ? nearMisses / km : 0;
   state.counters["crashes_km"] = km > 0 ? crashes / km : 0;
   state.counters["km"] = km;
+  state.counters["traffic_per_km"] = trials > 0 ? trafficPerKm / trials : 0;
   state.SetLabel(std::string(state.range(0) == 0 ? "cautious" : state.range(0) == 1 ? "average" : "expert") +
                  (car == 0 ? " cheapest car" : " dearest car") + (twoWay ? " two way" : " one way"));
 }

@@ -1,11 +1,13 @@
 // One physics step of a race-sized world: a player car, N traffic cars (each a body with a look-ahead
-// trigger volume) and twelve static road segments. Each step does the game's own per-step work too:
-// every traffic car gets its cruising velocity and is moved back to the start of the road when it runs
-// off the end. The same world is stepped through our layer and through raw Bullet.
+// trigger volume) and static road segments, as many as hold the traffic at the shipped scenes' density.
+// Each step does the game's own per-step work too: every traffic car gets its cruising velocity and is
+// moved back to the start of the road when it runs off the end. The same world is stepped through our
+// layer and through raw Bullet.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -18,9 +20,8 @@
 namespace nm {
 namespace {
 
-constexpr int kRoadSegments = 12;
 constexpr float kSegmentLength = 100;
-constexpr float kRoadEnd = kRoadSegments * kSegmentLength - 10;
+constexpr float kCarsPerKm = 57;  // the shipped scenes' traffic in its window (bench/game's cars/km)
 constexpr float kLanes[] = {-7, -3.5f, 3.5f, 7};
 constexpr float kTrafficSpeed = 15;
 constexpr float kPlayerSpeed = 30;
@@ -29,16 +30,20 @@ const Vector3 kCarSize{2, 1.5f, 4.5f};
 const Vector3 kVolumeSize{kCarSize.x * 1.5f, kCarSize.y, kCarSize.z * 4};
 const Vector3 kVolumeCenter{0, 0, kCarSize.z * 1.5f};
 
+// Where traffic is moved back to the start: the stretch that holds it at kCarsPerKm.
+float roadEnd(int trafficCount) { return static_cast<float>(trafficCount) / kCarsPerKm * 1000; }
+int roadSegments(int trafficCount) { return static_cast<int>(std::ceil(roadEnd(trafficCount) / kSegmentLength)) + 1; }
+
 Vector3 trafficStart(int i, int count) {
   const int perLane = (count + 3) / 4;
-  const float spacing = (kRoadEnd - 20) / static_cast<float>(perLane);
+  const float spacing = (roadEnd(count) - 20) / static_cast<float>(perLane);
   return {kLanes[i % 4], kCarSize.y * 0.5f, 10 + spacing * static_cast<float>(i / 4)};
 }
 
 class LayerWorld {
 public:
-  explicit LayerWorld(int trafficCount) {
-    for (int i = 0; i < kRoadSegments; ++i) {
+  explicit LayerWorld(int trafficCount) : roadEnd_(roadEnd(trafficCount)) {
+    for (int i = 0; i < roadSegments(trafficCount); ++i) {
       GameObject& road = engine_.create(ObjectDef{
           .name = "Road", .layer = Layers::kAsphalt, .localPosition = {0, -0.5f, kSegmentLength * (static_cast<float>(i) + 0.5f)}});
       road.addComponent<BoxCollider>().setSize({20, 1, kSegmentLength});
@@ -69,6 +74,7 @@ public:
     drive(*player_, kPlayerSpeed);
     world_->physicsStep(engine_, Engine::kFixedDeltaTime);
   }
+  float carsPerKm() const { return static_cast<float>(traffic_.size()) / (roadEnd_ / 1000); }
 
 private:
   Rigidbody& makeCar(const char* name, Vector3 position, int layer) {
@@ -79,13 +85,14 @@ private:
     return body;
   }
 
-  static void drive(Rigidbody& car, float speed) {
+  void drive(Rigidbody& car, float speed) const {
     Transform& t = car.transform();
     const Vector3 p = t.position();
-    if (p.z > kRoadEnd) t.setPosition({p.x, p.y, p.z - (kRoadEnd - 10)});
+    if (p.z > roadEnd_) t.setPosition({p.x, p.y, p.z - (roadEnd_ - 10)});
     car.setVelocity({0, car.velocity().y, speed});
   }
 
+  float roadEnd_;
   Engine engine_;
   PhysicsWorld* world_ = nullptr;
   Rigidbody* player_ = nullptr;
@@ -94,12 +101,12 @@ private:
 
 class RawWorld {
 public:
-  explicit RawWorld(int trafficCount) {
+  explicit RawWorld(int trafficCount) : roadEnd_(roadEnd(trafficCount)) {
     world_.setGravity(btVector3(0, -9.81f, 0));
     roadShape_ = std::make_unique<btBoxShape>(btVector3(10, 0.5f, kSegmentLength * 0.5f));
     carShape_ = std::make_unique<btBoxShape>(btVector3(kCarSize.x, kCarSize.y, kCarSize.z) * 0.5f);
     volumeShape_ = std::make_unique<btBoxShape>(btVector3(kVolumeSize.x, kVolumeSize.y, kVolumeSize.z) * 0.5f);
-    for (int i = 0; i < kRoadSegments; ++i) {
+    for (int i = 0; i < roadSegments(trafficCount); ++i) {
       auto road = std::make_unique<btCollisionObject>();
       road->setCollisionShape(roadShape_.get());
       road->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
@@ -167,16 +174,17 @@ private:
     return bodies_.back().get();
   }
 
-  static void drive(btRigidBody& car, float speed) {
+  void drive(btRigidBody& car, float speed) const {
     btTransform t = car.getWorldTransform();
-    if (t.getOrigin().z() > kRoadEnd) {
-      t.getOrigin().setZ(t.getOrigin().z() - (kRoadEnd - 10));
+    if (t.getOrigin().z() > roadEnd_) {
+      t.getOrigin().setZ(t.getOrigin().z() - (roadEnd_ - 10));
       car.setWorldTransform(t);
     }
     car.setLinearVelocity(btVector3(0, car.getLinearVelocity().y(), speed));
     car.activate(true);
   }
 
+  float roadEnd_;
   btDefaultCollisionConfiguration configuration_;
   btCollisionDispatcher dispatcher_{&configuration_};
   btDbvtBroadphase broadphase_;
@@ -193,6 +201,7 @@ private:
 void BM_PhysicsStep_NearMissLayer(benchmark::State& state) {
   LayerWorld world(static_cast<int>(state.range(0)));
   for (auto _ : state) world.step();
+  state.counters["cars/km"] = world.carsPerKm();
 }
 
 void BM_PhysicsStep_RawBullet(benchmark::State& state) {

@@ -15,6 +15,7 @@ namespace nm::app {
 namespace {
 constexpr float kFrame = 0.02f;
 constexpr double kTrialLimit = 900;  // seconds of race time
+constexpr int kTrafficSampleFrames = 25;
 }  // namespace
 
 AutopilotTrial runAutopilotTrial(const AutopilotTrialRun& run, const std::filesystem::path& dataDir) {
@@ -51,10 +52,20 @@ AutopilotTrial runAutopilotTrial(const AutopilotTrialRun& run, const std::filesy
 
   double released = -1;
   const double start = engine.time();
-  while (handler && !handler->gameOver && handler->distance * 1000 < run.metres && engine.time() - start < kTrialLimit) {
+  double trafficPerKm = 0;
+  int samples = 0;
+  constexpr float kWindowKm = (KB_TrafficPooling::kAheadLimit + KB_TrafficPooling::kBehindLimit) / 1000;
+  for (int frame = 0;
+       handler && !handler->gameOver && handler->distance * 1000 < run.metres && engine.time() - start < kTrialLimit;
+       ++frame) {
     engine.step(kFrame);
     if (released < 0 && handler && handler->distance > 0) released = engine.time();
+    if (released >= 0 && race->trafficPooling && frame % kTrafficSampleFrames == 0) {
+      trafficPerKm += race->trafficPooling->carsAhead(-KB_TrafficPooling::kBehindLimit, KB_TrafficPooling::kAheadLimit) / kWindowKm;
+      ++samples;
+    }
   }
+  trial.trafficPerKm = samples > 0 ? static_cast<float>(trafficPerKm / samples) : 0.0f;
   if (!handler) return trial;
   trial.km = handler->distance;
   trial.seconds = released < 0 ? 0.0f : static_cast<float>(engine.time() - released);

@@ -25,6 +25,7 @@ struct AutopilotTrial {
   int nearMisses = 0;
   bool crashed = false;        // the race ended before the distance
   float carTopSpeed = 0;       // km/h, the car's maximum speed
+  float trafficPerKm = 0;      // traffic cars in the pool's window around the camera, per km, over the race
   float averageSpeed() const { return seconds > 0 ? km / seconds * 3600 : 0.0f; }
 };
 

@@ -9,9 +9,12 @@ void rotSabitle::start() { bas(); }
 
 void rotSabitle::bas() {
   invoke("bas", kPeriodSeconds);
-  if (Camera* camera = Camera::main(engine())) {
-    transform().setPosition({0, 0, camera->transform().position().z + kAhead});
+  Camera* camera = camera_.get();
+  if (!camera || !camera->isActiveAndEnabled() || !camera->gameObject().compareTag("MainCamera")) {
+    camera = Camera::main(engine());
+    camera_ = camera;
   }
+  if (camera) transform().setPosition({0, 0, camera->transform().position().z + kAhead});
 }
 
 bool rotSabitle::callOperation(std::string_view name, const OperationArg&) {

@@ -4,8 +4,11 @@
 #include <string_view>
 
 #include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace nm {
+
+class Camera;
 
 class rotSabitle : public Component {
 public:
@@ -19,6 +22,10 @@ public:
   void bas();
 
   bool callOperation(std::string_view name, const OperationArg& arg) override;
+
+private:
+  // The main camera last found; looked for again only once it is gone, off or no longer the main one.
+  Handle<Camera> camera_;
 };
 
 }  // namespace nm

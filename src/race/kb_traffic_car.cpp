@@ -28,6 +28,8 @@ constexpr float kLaneTolerance = 0.5f;
 // The repeated lane-change call: first delay and period are whole seconds in [15, 44].
 constexpr int kLaneChangeMinSeconds = 15;
 constexpr int kLaneChangeMaxSecondsExclusive = 45;
+// Metres along the road, either way, that another car's centre keeps a lane taken for a lane change.
+constexpr float kLaneChangeHalfLength = 15;
 
 void setVertexLit(const std::vector<Handle<Light>>& lights) {
   for (const Handle<Light>& light : lights) {
@@ -260,6 +262,13 @@ void KB_TrafficCar::SpeedUp() { distance = kFreeRoad; }
 void KB_TrafficCar::ChangeLines() {
   if (changingLines != ChangingLines::Straight) return;
   changingLines = Random::range(0, 2) == 0 ? ChangingLines::Left : ChangingLines::Right;
+  // A car beside in the lane it would turn into would be driven into: it keeps its lane until next time.
+  const int to = currentLine + (changingLines == ChangingLines::Right ? 1 : -1);
+  float x = 0;
+  const KB_TrafficPooling* pool = trafficPooling();
+  if (pool && laneX(to, x) && !pool->spotFree(*this, x, transform().position().z, kLaneChangeHalfLength)) {
+    changingLines = ChangingLines::Straight;
+  }
 }
 
 void KB_TrafficCar::OnReAligned() {

@@ -1,5 +1,6 @@
 #include "race/kb_traffic_pooling.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -18,6 +19,11 @@ Handle<KB_TrafficPooling>& cachedInstance() {
 }
 
 constexpr float kOncomingYaw = 180;
+constexpr int kPlaceAttempts = 8;
+// Half a lane: a car's centre nearer than this to a lane's centre is in that lane.
+constexpr float kSpotHalfWidth = 1.75f;
+// A car is placed no nearer than this along its lane to another: the longest car's length and more.
+constexpr float kPlaceHalfLength = 30;
 
 }  // namespace
 
@@ -83,7 +89,7 @@ void KB_TrafficPooling::AnimateTraffic() {
     KB_TrafficCar* car = handle.get();
     if (!car) continue;
     const float t = car->transform().position().z;
-    if (c > t + kBehindLimit || c < t - kAheadLimit) ReAlignTraffic(*car);
+    if (c > t + kBehindLimit * windowScale || c < t - kAheadLimit * windowScale) ReAlignTraffic(*car);
   }
 }
 
@@ -94,19 +100,27 @@ void KB_TrafficPooling::ReAlignTraffic(KB_TrafficCar& car) {
     logError("KB_TrafficPooling: the scene has no lanes");
     return;
   }
-  const int line = Random::range(0, static_cast<int>(lines.size()));
-  const GameObject* lane = lines[static_cast<std::size_t>(line)].get();
-  if (!lane) {
-    logError("KB_TrafficPooling: lane " + std::to_string(line) + " is missing");
-    return;
+  const auto scaled = [this](int metres) { return static_cast<int>(static_cast<float>(metres) * windowScale); };
+  // A spot on another car would start the two in each other's way: a taken spot is drawn again, a few times.
+  int line = 0;
+  float x = 0, z = 0;
+  for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
+    line = Random::range(0, static_cast<int>(lines.size()));
+    const GameObject* lane = lines[static_cast<std::size_t>(line)].get();
+    if (!lane) {
+      logError("KB_TrafficPooling: lane " + std::to_string(line) + " is missing");
+      return;
+    }
+    x = lane->transform().position().x;
+    z = camera->transform().position().z +
+        static_cast<float>(Random::range(scaled(kPlaceMinAhead), scaled(kPlaceMaxAheadExclusive)));
+    if (spotFree(car, x, z, kPlaceHalfLength)) break;
   }
   GameObject& object = car.gameObject();
   if (!object.activeSelf()) object.setActive(true);
   car.currentLine = line;
   Transform& t = object.transform();
-  const float x = lane->transform().position().x;
-  const float ahead = static_cast<float>(Random::range(kPlaceMinAhead, kPlaceMaxAheadExclusive));
-  t.setPosition({x, t.position().y, camera->transform().position().z + ahead});
+  t.setPosition({x, t.position().y, z});
 
   const Quaternion sameWay = Quaternion::identity();
   const Quaternion twoWay = x > 0 ? sameWay : Quaternion::euler(0, kOncomingYaw, 0);
@@ -128,6 +142,30 @@ void KB_TrafficPooling::ReAlignTraffic(KB_TrafficCar& car) {
   }
 
   object.sendMessage("OnReAligned");
+}
+
+bool KB_TrafficPooling::spotFree(const KB_TrafficCar& car, float x, float z, float halfLength) const {
+  for (const Handle<KB_TrafficCar>& handle : _trafficCars) {
+    const KB_TrafficCar* other = handle.get();
+    if (!other || other == &car || !other->gameObject().activeInHierarchy()) continue;
+    const Vector3 p = other->transform().position();
+    if (std::fabs(p.x - x) < kSpotHalfWidth && std::fabs(p.z - z) < halfLength) return false;
+  }
+  return true;
+}
+
+int KB_TrafficPooling::carsAhead(float from, float to) const {
+  const GameObject* camera = reference.get();
+  if (!camera) return 0;
+  const float c = camera->transform().position().z;
+  int count = 0;
+  for (const Handle<KB_TrafficCar>& handle : _trafficCars) {
+    const KB_TrafficCar* car = handle.get();
+    if (!car || !car->gameObject().activeInHierarchy()) continue;
+    const float ahead = car->transform().position().z - c;
+    if (ahead >= from && ahead <= to) ++count;
+  }
+  return count;
 }
 
 }  // namespace nm

@@ -47,6 +47,9 @@ public:
   Handle<GameObject> enemyPlayerObject;
   Handle<GameObject> firstPlaceCar;
   float distance = 0;
+  // Scene data: the window's distances above are multiplied by it. 1 in the game; a benchmark stretches the
+  // window to hold the traffic's density as the pool grows.
+  float windowScale = 1;
 
   // The race controller's gameStarted; false without a controller.
   bool animateNow() const;
@@ -58,9 +61,14 @@ public:
   // Activates the car, puts it in a random lane ahead of the camera, turns it by the mode and road, and
   // sends it "OnReAligned".
   void ReAlignTraffic(KB_TrafficCar& car);
+  // Active cars from `from` to `to` metres ahead of the camera (negative: behind it); 0 without a camera.
+  int carsAhead(float from, float to) const;
 
   void awake() override;
   void update() override;
+
+  // No active car of the pool but `car` has its centre within a lane's half width of x and halfLength of z.
+  bool spotFree(const KB_TrafficCar& car, float x, float z, float halfLength) const;
 
 private:
   KB_GamePlayHandler* roadController() const;

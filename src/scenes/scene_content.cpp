@@ -83,10 +83,12 @@ RaceSceneContent readRaceScene(const Json& entry, const std::string& where) {
   readArray(entry, "roads", scene.roads, where);
   if (const auto traffic = entry.find("traffic"); traffic != entry.end() && traffic->is_object()) {
     for (const auto& [model, count] : traffic->items()) {
-      if (count.is_number_integer() && count.get<int>() >= 0) {
+      // Read as a wide integer first, so that a huge count is refused rather than wrapped.
+      if (count.is_number_integer() && count.get<long long>() >= 0 && count.get<long long>() <= kMaxTrafficCopies) {
         scene.traffic[model] = count.get<int>();
       } else {
-        logError(where + ": traffic count of " + model + " is not a whole number of at least 0");
+        logError(where + ": traffic." + model + " must be a whole number in 0.." + std::to_string(kMaxTrafficCopies) +
+                 "; the model keeps its content count");
       }
     }
   }

@@ -29,9 +29,12 @@ struct RaceSceneContent {
   Vector3 sunAngles{50, -30, 0};
   // Road models in chain order, by name; empty: every model of the road content.
   std::vector<std::string> roads;
-  // Copies per traffic model name; a model not named keeps its content count.
+  // Copies per traffic model name, 0..kMaxTrafficCopies; a model not named keeps its content count.
   std::map<std::string, int> traffic;
 };
+
+// A scene's pool is simulated every step: far more copies than any road holds would stall the race.
+inline constexpr int kMaxTrafficCopies = 50;
 
 inline constexpr const char* kMenuContentPath = "scenes/menu";
 inline constexpr const char* kExperienceContentPath = "scenes/experience";

@@ -8,6 +8,7 @@
 #include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/light.h"
+#include "race/kb_traffic_pooling.h"
 #include "race/race_world_fixture.h"
 #include "race/traffic_models.h"
 
@@ -162,6 +163,31 @@ TEST_F(KB_TrafficCarTest, ChangesLaneOnAOneWayRoadWithItsIndicatorBlinking) {
   engine_.step(0.02f);
   EXPECT_EQ(traffic.changingLines, ChangingLines::Straight);
   EXPECT_EQ(traffic.currentLine, 1);
+}
+
+TEST_F(KB_TrafficCarTest, KeepsItsLaneWhileACarIsBesideInTheOther) {
+  makeRoad(true);
+  KB_TrafficPooling& pool = *KB_TrafficPooling::Instance();
+  KB_TrafficCar& traffic = car({0, 0, 0}, 20);
+  KB_TrafficCar& beside = car({3.5f, 0, 8}, 20);
+  traffic.currentLine = 0;
+  beside.currentLine = 1;
+  pool._trafficCars = {traffic, beside};
+  for (int i = 0; i < 20; ++i) {
+    beside.transform().setPosition({3.5f, 0, traffic.transform().position().z + 8});
+    ASSERT_TRUE(traffic.gameObject().sendMessage("ChangeLines"));
+    engine_.step(0.02f);
+    EXPECT_EQ(traffic.changingLines, ChangingLines::Straight) << i;
+  }
+  EXPECT_NEAR(traffic.transform().position().x, 0, 0.05f);
+
+  // Once the other lane is clear, a change to the right goes ahead.
+  beside.transform().setPosition({3.5f, 0, traffic.transform().position().z + 100});
+  for (int i = 0; i < 50 && traffic.changingLines != ChangingLines::Right; ++i) {
+    traffic.gameObject().sendMessage("ChangeLines");
+    engine_.step(0.02f);
+  }
+  EXPECT_EQ(traffic.changingLines, ChangingLines::Right);
 }
 
 TEST_F(KB_TrafficCarTest, NeverLeavesItsLaneOnATwoWayRoad) {

@@ -94,6 +94,21 @@ TEST_F(KB_TrafficPoolingTest, PlacesAheadInEveryLaneAtWholeMetres) {
   EXPECT_EQ(laneUsed, std::vector<bool>(lanes.size(), true));
 }
 
+TEST_F(KB_TrafficPoolingTest, NeverPlacesACarOnAnotherInItsLane) {
+  KB_GamePlayHandler& controller = makeController(Mode::OneWay, true);
+  makeMainCamera();
+  KB_TrafficPooling& pool = makePool({0}, {TrafficCars{&model(), 2}});
+  controller.gameStarted = true;
+  KB_TrafficCar& standing = *pool._trafficCars.at(0);
+  KB_TrafficCar& placed = *pool._trafficCars.at(1);
+  standing.gameObject().setActive(true);
+  standing.transform().setPosition({0, 0, 200});
+  for (int i = 0; i < 100; ++i) {
+    pool.ReAlignTraffic(placed);
+    EXPECT_GE(std::fabs(placed.transform().position().z - 200), 30) << i;
+  }
+}
+
 TEST_F(KB_TrafficPoolingTest, NothingMovesBeforeTheRaceStarts) {
   makeController(Mode::OneWay, true);
   makeMainCamera({0, 0, 1000});

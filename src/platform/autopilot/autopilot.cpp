@@ -36,6 +36,10 @@ constexpr float kPlannedWarning = 0.5f;    // seconds to a car ahead at which it
 constexpr float kPlannedArrived = 0.6f;    // metres from the lane centre, and
 constexpr float kSettledSideSpeed = 0.5f;  // m/s sideways, below which its lane change is over
 constexpr float kPlannedLaneReach = 2.0f;  // metres from a lane centre within which the car is in that lane
+constexpr float kCorridorMargin = 0.2f;    // metres beside the car's body that count as its road
+constexpr float kCorridorWarning = 0.6f;   // seconds to a car in its road at which it brakes hard
+constexpr float kLeanClearance = 15;       // metres of its road kept free ahead to lean towards a passed car,
+constexpr float kLeanSeconds = 1.2f;       // or this many seconds of its speed when more
 // The steady speeds it tries, as shares of its cruise.
 constexpr float kPlannedShares[] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0};
 constexpr float kPlannedEasing[] = {-5, 0, 2, 5};  // m/s off its speed: a little faster, the same, slower
@@ -69,7 +73,7 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
   const float reach = clamp(v * p.lookAhead * 1.5f + 30, 60.0f, kMaxReach);
   Engine& engine = car.engine();
   auto castAhead = [&](float x, RaycastHit& hit) {
-    return Physics::raycast(engine, {x, y, at.z + kFrontReach}, Vector3::forward(), reach, hit, trafficMask);
+    return Physics::raycast(engine, nearby_, {x, y, at.z + kFrontReach}, Vector3::forward(), reach, hit);
   };
   for (std::size_t i = 0; i < sortedLanes_.size(); ++i) {
     const int lane = static_cast<int>(i);
@@ -117,12 +121,12 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
       // the car's rear within a few seconds.
       const float edge = sortedLanes_[i] + (sortedLanes_[i] < at.x ? kRayHalfSpread : -kRayHalfSpread);
       RaycastHit hit;
-      view.besideNow = Physics::raycast(engine, {edge, y, at.z - kBesideReach}, Vector3::forward(),
-                                        kBesideReach + kFrontReach, hit, trafficMask);
+      view.besideNow = Physics::raycast(engine, nearby_, {edge, y, at.z - kBesideReach}, Vector3::forward(),
+                                        kBesideReach + kFrontReach, hit);
       Track& rear = rearTracks_[i];
       // Backwards from the front bumper, so that no car behind holds the ray's origin unseen.
-      if (Physics::raycast(engine, {edge, y, at.z + kFrontReach}, Vector3::back(), 2 * kFrontReach + kRearReach, hit,
-                           trafficMask)) {
+      if (Physics::raycast(engine, nearby_, {edge, y, at.z + kFrontReach}, Vector3::back(), 2 * kFrontReach + kRearReach,
+                           hit)) {
         const float gap = hit.distance - 2 * kFrontReach;
         rear.closing = rear.collider.get() == hit.collider ? (rear.gap - gap) / dt : kUnknownRearClosing;
         rear.collider = hit.collider;
@@ -189,6 +193,17 @@ void Autopilot::chooseNeighbourLane(float v, const Profile& p, float braking, fl
   }
 }
 
+Autopilot::Corridor Autopilot::corridorAhead(Vector3 at, float left, float right, float from) const {
+  Corridor nearest;
+  const float front = at.z + kFrontReach;
+  for (const SeenCar& c : scan_.cars()) {
+    if (c.right < left || c.left > right || c.front < at.z + from) continue;
+    const float gap = std::max(0.0f, c.rear - front);
+    if (gap < nearest.gap) nearest = {gap, c.vz};
+  }
+  return nearest;
+}
+
 LanePlan Autopilot::plan(const DV_CarController& car, float v, const Profile& p, float cruise) const {
   const Vector3 at = car.transform().position();
   const PlannedCar self{.x = at.x,
@@ -248,14 +263,18 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
   // Traffic is looked at every other step; between looks the last view holds.
   sinceLook_ += dt;
   if (++stepCount_ % 2 == 1) {
+    // One box query holds every ray of the look and the planner's scan area.
+    const float y = car.worldCenterOfMass().y;
+    const float fromX = sortedLanes_.front() - kScanBeyondLanes;
+    const float toX = sortedLanes_.back() + kScanBeyondLanes;
+    Physics::overlapBox(car.engine(),
+                        Bounds::fromMinMax({fromX, y, position.z - kFrontReach - kRearReach - 1},
+                                           {toX, y, position.z + kFrontReach + kMaxReach + 1}),
+                        nearby_, trafficMask);
     sense(car, v, sinceLook_);
     if (p.plans) {
-      const ScanArea area{.fromX = sortedLanes_.front() - kScanBeyondLanes,
-                          .toX = sortedLanes_.back() + kScanBeyondLanes,
-                          .fromZ = position.z - kRearReach,
-                          .toZ = position.z + kMaxReach,
-                          .height = car.worldCenterOfMass().y};
-      scan_.look(car.engine(), area, trafficMask, sinceLook_);
+      scan_.look(nearby_, {.fromX = fromX, .toX = toX, .fromZ = position.z - kRearReach, .toZ = position.z + kMaxReach, .height = y},
+                 sinceLook_);
     }
     sinceLook_ = 0;
   }
@@ -312,6 +331,16 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
       emergency = true;
     }
   }
+  // A planning driver also watches the road its own body covers, wherever the traffic there sits: a car
+  // across two lanes or stopped askew is in no lane's view.
+  if (p.plans) {
+    const Corridor ahead = corridorAhead(position, position.x - kHalfWidth - kCorridorMargin,
+                                         position.x + kHalfWidth + kCorridorMargin);
+    if (ahead.gap < kNone) {
+      const float closing = v - ahead.speed;
+      if (ahead.gap < 0.5f * p.minimumGap || (closing > 0 && ahead.gap / closing < kCorridorWarning)) emergency = true;
+    }
+  }
   targetSpeed_ = std::min(cruise, follow) * kKmh;
   const float error = std::min(cruise, follow) - v;
   if (emergency) {
@@ -338,6 +367,14 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
     if (towards == -1 || towards == 1) {
       const float spacing = std::fabs(laneX(targetLane_ + towards) - laneX(targetLane_));
       offset = towards * std::max(0.0f, spacing - nearMissDistance);
+      // A planning driver plans from the lane centre: it leans over only where nothing ahead or beside is
+      // in the way of the body leaning over, with the lane's own margin.
+      if (p.plans && offset != 0) {
+        const float x = laneX(targetLane_) + offset;
+        const Corridor lean = corridorAhead(position, x - kHalfWidth - kCorridorMargin, x + kHalfWidth + kCorridorMargin,
+                                            -kBesideReach);
+        if (lean.gap < std::max(kLeanClearance, v * kLeanSeconds)) offset = 0;
+      }
     }
   }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The autopilot: a driver for a player car on a straight multi-lane highway along +z. It senses traffic only
-// through ray casts on `trafficMask`, and never changes into a lane where it has seen traffic coming
-// towards it.
+// through scene queries on `trafficMask` (a box query around it, rays among what it found), and never changes
+// into a lane where it has seen traffic coming towards it.
 //
 // The cautious and average skills look lane by lane: they keep to one of `lanes`, follow slower traffic at
 // a safe gap and change to a freer neighbouring lane when their own is blocked; from the average skill on
@@ -73,7 +73,15 @@ private:
     float closing = 0;  // m/s, smoothed
   };
 
+  struct Corridor {
+    float gap = 1e9f;    // metres from the front bumper to the nearest seen car in the strip
+    float speed = 0;     // that car's speed along +z, m/s
+  };
+
   static Profile profileOf(AutopilotSkill skill);
+  // The nearest car of the last scan that reaches into the strip left..right (world x) ahead of the car, or
+  // from `from` metres behind its centre when negative (one beside counts, at a gap of 0).
+  Corridor corridorAhead(Vector3 at, float left, float right, float from = 0) const;
   // Looks at the lanes the car is in and beside; dt is the time since the last look.
   void sense(const DV_CarController& car, float forwardSpeed, float dt);
   int laneNearest(float x) const;
@@ -96,6 +104,7 @@ private:
   float sinceLook_ = 0;
   unsigned stepCount_ = 0;
   float targetSpeed_ = 0;
+  std::vector<Overlap> nearby_;  // this look's traffic around the car: every ray of the look stays inside it
   TrafficScan scan_;
   LanePlan plan_;
   float acceleration_ = 3;  // m/s², measured while flat out (a first guess until then)

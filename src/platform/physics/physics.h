@@ -2,6 +2,8 @@
 // Scene queries.
 
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/physics/layers.h"
@@ -25,6 +27,15 @@ struct RaycastHit {
   Transform* transform = nullptr;
 };
 
+// A collider met by a box query.
+struct Overlap {
+  Collider* collider = nullptr;
+  // Its body, or null for a static collider.
+  Rigidbody* rigidbody = nullptr;
+  // The world box around it, as simulated.
+  Bounds bounds;
+};
+
 class Physics {
 public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -34,6 +45,14 @@ public:
   // transform change made so far. A zero direction hits nothing. The hit's pointers hold for this frame.
   static bool raycast(Engine& engine, Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
                       int layerMask = LayerMask::kDefaultRaycastLayers);
+  // Every solid collider on a layer in layerMask whose simulated box meets `box`, each once, in place of
+  // what `out` held. Sees every transform change made so far. The pointers hold for this frame.
+  static void overlapBox(Engine& engine, const Bounds& box, std::vector<Overlap>& out,
+                         int layerMask = LayerMask::kDefaultRaycastLayers);
+  // As raycast, but among `colliders` only (an overlapBox answer of this frame around the ray): many rays
+  // through one area then cost one broadphase query.
+  static bool raycast(Engine& engine, std::span<const Overlap> colliders, Vector3 origin, Vector3 direction,
+                      float maxDistance, RaycastHit& hit);
 };
 
 }  // namespace nm

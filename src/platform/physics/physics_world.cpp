@@ -36,6 +36,12 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
 
 }  // namespace physics_detail
 
+namespace {
+// Engine::system<> looks through every system: remembered for the queries that ask per call.
+Engine* gLastEngine = nullptr;
+PhysicsWorld* gLastWorld = nullptr;
+}  // namespace
+
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(btVector3(0, -9.81f, 0));
   world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -59,13 +65,24 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 PhysicsWorld& PhysicsWorld::of(Engine& engine) {
-  if (auto* existing = engine.system<PhysicsWorld>()) return *existing;
-  return engine.addSystem<PhysicsWorld>(engine);
+  if (gLastEngine == &engine && gLastWorld) return *gLastWorld;
+  PhysicsWorld* world = engine.system<PhysicsWorld>();
+  if (!world) world = &engine.addSystem<PhysicsWorld>(engine);
+  gLastEngine = &engine;
+  gLastWorld = world;
+  return *world;
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+  if (gLastWorld == this) {
+    gLastWorld = nullptr;
+    gLastEngine = nullptr;
+  }
+}
+
+
 
 Vector3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
 

@@ -17,6 +17,8 @@
 // collision needs a dynamic body; colliders of one body never meet each other.
 
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "platform/core/engine_system.h"
 #include "platform/core/math.h"
@@ -26,11 +28,12 @@ namespace nm {
 class Collider;
 class Engine;
 class Rigidbody;
+struct Overlap;
 struct RaycastHit;
 
 class PhysicsWorld final : public EngineSystem {
 public:
-  // The engine's physics system, made on first use.
+  // The engine's physics system, made on first use. The last answer is kept, so queries may ask per call.
   static PhysicsWorld& of(Engine& engine);
 
   explicit PhysicsWorld(Engine& engine);
@@ -46,8 +49,11 @@ public:
   // Step 1 of a physics step on its own: queries call it so that they see every change made so far.
   void syncTransforms();
 
-  // See Physics::raycast.
+  // See Physics::raycast and Physics::overlapBox.
   bool raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, int layerMask);
+  bool raycast(std::span<const Overlap> colliders, Vector3 origin, Vector3 direction, float maxDistance,
+               RaycastHit& hit);
+  void overlapBox(const Bounds& box, std::vector<Overlap>& out, int layerMask);
 
   // Registered bodies and colliders.
   int bodyCount() const;

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layers.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 
 namespace nm {
@@ -26,14 +27,20 @@ TEST(TrafficScan, SeesEveryCarInTheAreaAndMeasuresTheSpeedOfOneMovedByScript) {
   GameObject& near = box(engine, {1.75f, 0, 40});
   box(engine, {1.75f, 0, 80});                              // hidden behind the first in the same lane
   box(engine, {-1.75f, 0, -10});                            // beside and behind
+  box(engine, {-1.75f, 0, -30});                            // across the rear edge: leaving
   box(engine, {1.75f, 0, 400});                             // beyond the area
   box(engine, {5.25f, 0, 60}, Layers::kDefault);            // not traffic
   engine.step(0.02f);
 
   const ScanArea area{.fromX = -4, .toX = 4, .fromZ = -30, .toZ = 300, .height = 0.7f};
-  const int mask = LayerMask::maskOf(Layers::kTrafficCar);
+  const Bounds around = Bounds::fromMinMax({-10, 0.7f, -50}, {10, 0.7f, 500});
+  std::vector<Overlap> nearby;
+  const auto look = [&](TrafficScan& scan, float dt) {
+    Physics::overlapBox(engine, around, nearby, LayerMask::maskOf(Layers::kTrafficCar));
+    scan.look(nearby, area, dt);
+  };
   TrafficScan scan;
-  scan.look(engine, area, mask, 0);
+  look(scan, 0);
   ASSERT_EQ(scan.cars().size(), 3u);
   std::vector<float> rears;
   for (const SeenCar& c : scan.cars()) rears.push_back(c.rear);
@@ -45,7 +52,7 @@ TEST(TrafficScan, SeesEveryCarInTheAreaAndMeasuresTheSpeedOfOneMovedByScript) {
 
   near.transform().setPosition({1.75f, 0, 40.5f});  // 0.5 m in 0.04 s
   engine.step(0.02f);
-  scan.look(engine, area, mask, 0.04f);
+  look(scan, 0.04f);
   const auto seen = std::find_if(scan.cars().begin(), scan.cars().end(), [](const SeenCar& c) {
     return c.rear > 30 && c.rear < 50;
   });

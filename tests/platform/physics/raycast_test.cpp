@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "physics_scene.h"
 
 namespace nm {
@@ -35,16 +39,64 @@ TEST(Physics, RaycastHitsTheNearestMaskedSolidAndNeverATrigger) {
       {"exactly to the face", traffic, 9, "Traffic", 9},
       {"nothing", LayerMask::kNothing, 100, nullptr, 0},
   };
+  // The same rays through the world, and among the answer of a box query around them.
+  std::vector<Overlap> nearby;
   for (const Case& c : cases) {
-    RaycastHit hit;
-    // Starts inside "Around", which is therefore not hit.
-    const bool found = Physics::raycast(engine, {0, 0, 0}, {0, 0, 1}, c.maxDistance, hit, c.mask);
-    ASSERT_EQ(found, c.expected != nullptr) << c.label;
-    if (!found) continue;
-    EXPECT_EQ(hit.collider->gameObject().name(), c.expected) << c.label;
-    EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.label;
-    EXPECT_NEAR(hit.point.z, c.distance, 1e-4f) << c.label;
-    EXPECT_NEAR(hit.normal.z, -1, 1e-5f) << c.label;
+    Physics::overlapBox(engine, Bounds{{0, 0, 50}, {1, 0, 51}}, nearby, c.mask);
+    for (const bool among : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (among ? " among the box query's answer" : ""));
+      RaycastHit hit;
+      // Starts inside "Around", which is therefore not hit.
+      const bool found = among ? Physics::raycast(engine, nearby, {0, 0, 0}, {0, 0, 1}, c.maxDistance, hit)
+                               : Physics::raycast(engine, {0, 0, 0}, {0, 0, 1}, c.maxDistance, hit, c.mask);
+      ASSERT_EQ(found, c.expected != nullptr);
+      if (!found) continue;
+      EXPECT_EQ(hit.collider->gameObject().name(), c.expected);
+      EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+      EXPECT_NEAR(hit.point.z, c.distance, 1e-4f);
+      EXPECT_NEAR(hit.normal.z, -1, 1e-5f);
+    }
+  }
+}
+
+TEST(Physics, OverlapBoxFindsMaskedSolidsByTheirTurnedBoxes) {
+  Engine engine;
+  makeBox(engine, {.name = "Volume", .position = {0, 0, 4}, .size = {2, 2, 2}, .trigger = true, .layer = Layers::kTrafficCar});
+  makeBox(engine, {.name = "Wall", .position = {0, 0, 7}, .size = {2, 2, 2}, .body = false});
+  makeBox(engine, {.name = "Traffic", .position = {0, 0, 10}, .size = {2, 2, 2}, .layer = Layers::kTrafficCar});
+  // A 2x2 footprint turned 45 degrees: its corners reach 1.41 m from its centre along x and z.
+  GameObject& turned = engine.create(ObjectDef{.name = "Turned", .layer = Layers::kTrafficCar, .localPosition = {10, 0, 0},
+                                               .localEulerAngles = {0, 45, 0}});
+  turned.addComponent<Rigidbody>().setUseGravity(false);
+  turned.addComponent<BoxCollider>().setSize({2, 2, 2});
+  stepFrames(engine, 1);
+
+  struct Case {
+    const char* label;
+    Bounds box;
+    int mask;
+    std::vector<std::string> expected;
+  };
+  const int traffic = LayerMask::maskOf(Layers::kTrafficCar);
+  const std::vector<Case> cases = {
+      {"the road, traffic only", Bounds{{0, 0, 5}, {20, 0, 10}}, traffic, {"Traffic", "Turned"}},
+      {"the road, everything", Bounds{{0, 0, 5}, {20, 0, 10}}, LayerMask::kEverything, {"Traffic", "Turned", "Wall"}},
+      {"a corner of the turned box", Bounds{{11.3f, 0, 0}, {0.2f, 0.1f, 0.2f}}, traffic, {"Turned"}},
+      {"beside its side, inside its upright bounds", Bounds{{11.1f, 0, 1.1f}, {0.2f, 0.1f, 0.2f}}, traffic, {}},
+      {"above everything", Bounds{{0, 5, 5}, {20, 0.5f, 10}}, LayerMask::kEverything, {}},
+  };
+  std::vector<Overlap> found;
+  for (const Case& c : cases) {
+    Physics::overlapBox(engine, c.box, found, c.mask);
+    std::vector<std::string> names;
+    for (const Overlap& o : found) {
+      names.push_back(o.collider->gameObject().name());
+      EXPECT_EQ(o.rigidbody, o.collider->attachedRigidbody()) << c.label;
+      EXPECT_NEAR(o.bounds.center.x, o.collider->bounds().center.x, 1e-4f) << c.label;
+      EXPECT_NEAR(o.bounds.extents.z, o.collider->bounds().extents.z, 1e-4f) << c.label;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.expected) << c.label;
   }
 }
 
