@@ -43,6 +43,25 @@ constexpr float kWheelMountY = 0.5f;
 constexpr float kSpeedUpgradeRange = 40;
 constexpr float kHelperUpgradeRange = 0.5f;
 
+// The car on show in the showroom stands on the turntable and turns with it.
+class TurnWithTurntable : public Component {
+public:
+  void update() override {
+    if (engine().sceneName() != kShowroomScene) return;
+    if (!turntable_) {
+      GameObject* found = engine().find(kTurntableName);
+      if (!found) return;
+      turntable_ = found;
+    }
+    transform().setRotation(turntable_->transform().rotation());
+  }
+
+private:
+  static constexpr std::string_view kShowroomScene = "MainMenu";
+  static constexpr std::string_view kTurntableName = "Turntable";
+  Handle<GameObject> turntable_;
+};
+
 std::vector<CarBehaviour>& carBehaviours() {
   static std::vector<CarBehaviour> behaviours;
   return behaviours;
@@ -134,7 +153,7 @@ GameObject& buildInterior(Engine& engine, GameObject& chassis, const CarModelDef
         builtMesh(def.name + " Dashboard", dashboardShape(width).bounds(), [width] { return dashboardShape(width); }),
         material(def.name + " Interior", {0.15f, 0.15f, 0.15f, 1}));
   const auto trim = material(def.name + " Interior Trim", Color::white());
-  drawn(engine, interior, ObjectDef{.name = "Steering Wheel", .localPosition = {0, 0.1f, -0.2f}, .localEulerAngles = {-20, 0, 0}},
+  drawn(engine, interior, ObjectDef{.name = "Steering Wheel", .localPosition = {0, 0.12f, -0.05f}, .localEulerAngles = {-20, 0, 0}},
         builtMesh(def.name + " Steering Wheel", steeringWheelShape(0.19f).bounds(), [] { return steeringWheelShape(0.19f); }), trim);
   drawn(engine, interior, ObjectDef{.name = "Speed Needle", .localPosition = {0.34f, 0.02f, -0.062f}},
         builtMesh(def.name + " Speed Needle", needleShape(0.085f).bounds(), [] { return needleShape(0.085f); }), trim);
@@ -271,6 +290,7 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
   DV_CarController& controller = car.addComponent<DV_CarController>();
   def.vehicle.applyTo(controller);
   NetworkedView& view = car.addComponent<NetworkedView>();
+  car.addComponent<TurnWithTurntable>();
 
   const BodyProfile& shape = def.body;
   const float halfWidth = shape.width * 0.5f;

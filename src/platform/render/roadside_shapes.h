@@ -16,7 +16,7 @@ void addStreetLamp(ShapeBuilder& b, Vector3 at, float height, Color road);
 void addSign(ShapeBuilder& b, Vector3 at, Color panel);
 // Posts either side at ±halfSpan, a beam over the road and its panels.
 void addGantry(ShapeBuilder& b, float z, float halfSpan, Color panel);
-// A deck over the road, piers either side at ±halfSpan.
+// A deck over the road, piers either side at ±halfSpan; its underside at height, clear of a chase camera.
 void addBridge(ShapeBuilder& b, float z, float halfSpan, float height, Color concrete);
 // A block of size (width along x, height, depth along z) with a grid of windows on its faces towards and
 // along the road.

@@ -82,7 +82,8 @@ void main() {
   vec3 toEye = normalize(uEye - vWorld);
   vec3 n = normalize(vNormal);
   if (dot(n, toEye) < 0.0) n = -n;
-  vec3 light = uAmbient + uSun * max(dot(n, uToSun), 0.0);
+  // Flat shading wants walls facing away from the sun to keep their shape: a little more sky on them.
+  vec3 light = uAmbient * (1.0 + 0.35 * (1.0 - abs(n.y))) + uSun * max(dot(n, uToSun), 0.0);
   for (int i = 0; i < uLampCount; ++i) {
     vec3 d = uLampPos[i].xyz - vWorld;
     float dist = max(length(d), 0.001);
@@ -234,12 +235,15 @@ bool layerShown(const Camera& camera, int layer) {
   return camera.cullingMask() == -1 || (layer >= 0 && layer < 32 && (camera.cullingMask() & (1 << layer)) != 0);
 }
 
-// A camera mounted inside a car (the hood view) sees out of it: a box that holds the eye is not drawn.
+// A camera mounted inside a car (the hood view) sees out of it: a box of a vehicle's size that holds the
+// eye is not drawn. Larger ones, as the scenery around the road, always are.
 bool holdsEye(const Mat4& model, Vector3 eye) {
+  constexpr float kVehicleSize = 30;
   const Vector3 offset{eye.x - model.at(0, 3), eye.y - model.at(1, 3), eye.z - model.at(2, 3)};
   for (int c = 0; c < 3; ++c) {
     const Vector3 axis{model.at(0, c), model.at(1, c), model.at(2, c)};
     const float lengthSquared = axis.sqrMagnitude();
+    if (lengthSquared > kVehicleSize * kVehicleSize) return false;
     if (lengthSquared <= 0 || std::fabs(Vector3::dot(offset, axis) / lengthSquared) > 0.5f) return false;
   }
   return true;
