@@ -32,7 +32,6 @@ using Json = nlohmann::json;
 
 constexpr float kTrafficMass = 1500;
 constexpr float kWheelWidth = 0.25f;
-const RimStyle kTrafficRim{.spokes = 6, .pattern = RimPattern::Dish};
 
 bool readVector(const Json& value, Vector3& out) {
   if (!value.is_array() || value.size() != 3) return false;
@@ -82,7 +81,7 @@ TrafficKind makeKind(const std::string& name, const BodyProfile& shape) {
   return TrafficKind{.shape = shape,
                      .body = builtMesh(name + " Shell", bodyBounds(shape), [shape] { return bodyShape(shape); }, true),
                      .wheel = builtMesh(name + " Wheel", wheelBounds,
-                                        [radius = shape.wheelRadius] { return wheelShape(kTrafficRim, radius, kWheelWidth); })};
+                                        [radius = shape.wheelRadius] { return plainWheelShape(radius, kWheelWidth); })};
 }
 
 TrafficLooks readLooks() {

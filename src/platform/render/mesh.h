@@ -27,6 +27,7 @@ enum class VertexPaint {
   NightGlow = 5,  // the vertex colour, glowing at night: street lamps, lit windows, dials
   LightPool = 6,  // the vertex colour, warmly lit at night by the shade's share of a street lamp
   Emissive = 7,   // the vertex colour, glowing always: flames
+  Windows = 8,    // the vertex colour with a grid of windows drawn on it, lit at night
 };
 
 // Every coordinate of a vertex of the unit box lies in -0.5..0.5 (+z forward, +y up).

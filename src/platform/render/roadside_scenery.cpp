@@ -136,11 +136,10 @@ void city(ShapeBuilder& b, const SceneryTheme& t, float length, float edge, int 
       const float depth = std::min(14 + 14 * jitter(i, variant + (s > 0 ? 1 : 2)), length - z);
       const float height = 12 + 60 * jitter(i, variant + (s > 0 ? 3 : 4)) * jitter(i, 7);
       const float width = 14 + 12 * jitter(i, 8);
-      addBuilding(b, {s * (edge + 8 + width * 0.5f), 0, z + depth * 0.5f}, {width, height, depth - 2}, walls[(i + variant) % 5],
-                  {0.62f, 0.6f, 0.45f, 1});
+      addBuilding(b, {s * (edge + 8 + width * 0.5f), 0, z + depth * 0.5f}, {width, height, depth - 2}, walls[(i + variant) % 5]);
       // A second, taller row behind.
       addBuilding(b, {s * (edge + 40 + width * 0.5f), 0, z + depth * 0.5f}, {width, height * 1.6f + 10, depth - 3},
-                  walls[(i + variant + 2) % 5], {0.62f, 0.6f, 0.45f, 1});
+                  walls[(i + variant + 2) % 5]);
       z += depth;
       ++i;
     }

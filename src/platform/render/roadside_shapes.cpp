@@ -100,35 +100,14 @@ void addBridge(ShapeBuilder& b, float z, float halfSpan, float height, Color con
   for (const float dz : {-5.0f, 4.8f}) b.box({-halfSpan - 40, height + 1.4f, z + dz}, {halfSpan + 40, height + 2.4f, z + dz + 0.2f});
 }
 
-void addBuilding(ShapeBuilder& b, Vector3 at, Vector3 size, Color wall, Color windows) {
+void addBuilding(ShapeBuilder& b, Vector3 at, Vector3 size, Color wall) {
   const Vector3 lo{at.x - size.x * 0.5f, at.y, at.z - size.z * 0.5f};
   const Vector3 hi{at.x + size.x * 0.5f, at.y + size.y, at.z + size.z * 0.5f};
-  b.paint(VertexPaint::Fixed, wall);
+  // The windows are painted by the front end across the walls, so a block costs a box of vertices.
+  b.paint(VertexPaint::Windows, wall);
   b.box(lo, hi);
   b.paint(VertexPaint::Fixed, wall, 0.8f);
   b.box({lo.x + 0.5f, hi.y, lo.z + 0.5f}, {hi.x - 0.5f, hi.y + 0.6f, hi.z - 0.5f});
-  const int floors = std::max(1, static_cast<int>(size.y / 3.2f) - 1);
-  // The face towards the road, and the two along it.
-  const float faceX = at.x > 0 ? lo.x - 0.02f : hi.x + 0.02f;
-  b.paint(VertexPaint::NightGlow, windows);
-  const int across = std::max(1, static_cast<int>(size.z / 3.5f));
-  for (int f = 0; f < floors; ++f) {
-    const float y0 = at.y + 2.2f + 3.2f * static_cast<float>(f);
-    for (int k = 0; k < across; ++k) {
-      // A few windows stay dark, so the lit grid does not read as one panel.
-      if ((f * 7 + k * 3 + static_cast<int>(at.z)) % 5 == 0) continue;
-      const float z0 = lo.z + 1.0f + 3.5f * static_cast<float>(k);
-      b.quad({faceX, y0, z0}, {faceX, y0, z0 + 1.8f}, {faceX, y0 + 1.6f, z0 + 1.8f}, {faceX, y0 + 1.6f, z0});
-    }
-    for (const float faceZ : {lo.z - 0.02f, hi.z + 0.02f}) {
-      const int along = std::max(1, static_cast<int>(size.x / 3.5f));
-      for (int k = 0; k < along; ++k) {
-        if ((f * 5 + k * 2) % 4 == 0) continue;
-        const float x0 = lo.x + 1.0f + 3.5f * static_cast<float>(k);
-        b.quad({x0, y0, faceZ}, {x0 + 1.8f, y0, faceZ}, {x0 + 1.8f, y0 + 1.6f, faceZ}, {x0, y0 + 1.6f, faceZ});
-      }
-    }
-  }
 }
 
 void addRock(ShapeBuilder& b, Vector3 at, float size, Color stone) {

@@ -18,9 +18,8 @@ void addSign(ShapeBuilder& b, Vector3 at, Color panel);
 void addGantry(ShapeBuilder& b, float z, float halfSpan, Color panel);
 // A deck over the road, piers either side at ±halfSpan; its underside at height, clear of a chase camera.
 void addBridge(ShapeBuilder& b, float z, float halfSpan, float height, Color concrete);
-// A block of size (width along x, height, depth along z) with a grid of windows on its faces towards and
-// along the road.
-void addBuilding(ShapeBuilder& b, Vector3 at, Vector3 size, Color wall, Color windows);
+// A block of size (width along x, height, depth along z) whose walls carry a grid of windows.
+void addBuilding(ShapeBuilder& b, Vector3 at, Vector3 size, Color wall);
 void addRock(ShapeBuilder& b, Vector3 at, float size, Color stone);
 
 }  // namespace nm

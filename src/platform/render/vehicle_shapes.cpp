@@ -8,7 +8,8 @@
 namespace nm {
 namespace {
 
-constexpr float kProud = 0.003f;  // how far lamps and glass stand off their panel
+constexpr float kProud = 0.003f;
+constexpr int kArchSteps = 6;  // straight pieces round each wheel arch  // how far lamps and glass stand off their panel
 const Color kTrim{0.1f, 0.1f, 0.11f, 1};
 const Color kWell{0.03f, 0.03f, 0.03f, 1};
 const Color kTyre{0.07f, 0.07f, 0.07f, 1};
@@ -197,7 +198,7 @@ ShapeBuilder bodyShape(const BodyProfile& p) {
   std::vector<float> zs = {zf, zr};
   for (const SidePoint& s : outline) zs.push_back(s.z);
   for (const float axle : axles) {
-    for (int k = 0; k <= 8; ++k) zs.push_back(axle + archRadius * std::cos(kPi * static_cast<float>(k) / 8));
+    for (int k = 0; k <= kArchSteps; ++k) zs.push_back(axle + archRadius * std::cos(kPi * static_cast<float>(k) / kArchSteps));
   }
   std::erase_if(zs, [&](float z) { return z > zf || z < zr; });
   std::sort(zs.begin(), zs.end(), std::greater<>());
@@ -232,9 +233,9 @@ ShapeBuilder bodyShape(const BodyProfile& p) {
   const float wellX = std::max(p.track * 0.5f - 0.16f, 0.1f);
   for (const float axle : axles) {
     for (const float s : {-1.0f, 1.0f}) {
-      for (int k = 0; k < 8; ++k) {
-        const float z0 = axle + archRadius * std::cos(kPi * static_cast<float>(k) / 8);
-        const float z1 = axle + archRadius * std::cos(kPi * static_cast<float>(k + 1) / 8);
+      for (int k = 0; k < kArchSteps; ++k) {
+        const float z0 = axle + archRadius * std::cos(kPi * static_cast<float>(k) / kArchSteps);
+        const float z1 = axle + archRadius * std::cos(kPi * static_cast<float>(k + 1) / kArchSteps);
         b.quad({s * wellX, ride, z0}, {s * wellX, ride, z1}, {s * wellX, archAt(z1), z1}, {s * wellX, archAt(z0), z0});
         b.quad({s * wellX, archAt(z0), z0}, {s * hw, archAt(z0), z0}, {s * hw, archAt(z1), z1}, {s * wellX, archAt(z1), z1});
       }
@@ -335,6 +336,16 @@ ShapeBuilder wheelShape(const RimStyle& rim, float radius, float width) {
     b.ring({s * half, 0, 0}, Vector3::up(), Vector3::forward(), rimRadius, radius, kSegments);
     rimFace(b, rim, s * (half - 0.012f), s, rimRadius);
   }
+  return b;
+}
+
+ShapeBuilder plainWheelShape(float radius, float width) {
+  ShapeBuilder b;
+  constexpr int kSegments = 10;
+  b.paint(VertexPaint::Fixed, kTyre);
+  b.cylinderX(0, 0, radius, -width * 0.5f, width * 0.5f, kSegments);
+  b.paint(VertexPaint::Material0);
+  for (const float s : {-1.0f, 1.0f}) b.ring({s * (width * 0.5f + 0.002f), 0, 0}, Vector3::up(), Vector3::forward(), 0, radius * 0.62f, 6);
   return b;
 }
 

@@ -65,6 +65,8 @@ ShapeBuilder bodyShape(const BodyProfile& profile);
 ShapeBuilder mirrorShape(const BodyProfile& profile);
 // A tyre along x centred on the origin, its rim on both faces (slot 0 colours the rim).
 ShapeBuilder wheelShape(const RimStyle& rim, float radius, float width);
+// A plainer wheel of few vertices, for the many cars of the traffic: a tyre and flat rims.
+ShapeBuilder plainWheelShape(float radius, float width);
 // The dashboard seen from the driver's seat, the origin at its middle: a dark slab with a dial housing.
 ShapeBuilder dashboardShape(float width);
 // A steering wheel in the x-y plane facing -z, and a dial's needle pointing up from the origin.

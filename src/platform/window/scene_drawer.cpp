@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/engine.h"
@@ -99,6 +100,15 @@ void main() {
   else if (vSlot == 5) c += vColor * uNight * 1.1;
   else if (vSlot == 6) c += vec3(1.0, 0.78, 0.45) * (uNight * vShade * 0.6);
   else if (vSlot == 7) c = vColor * 1.4;
+  else if (vSlot == 8 && abs(n.y) < 0.5) {
+    // Windows on the walls: a grid in world metres, some rooms lit at night.
+    vec2 cell = vec2((abs(n.x) > abs(n.z) ? vWorld.z : vWorld.x) / 3.5, vWorld.y / 3.2);
+    vec2 f = fract(cell);
+    if (f.x > 0.2 && f.x < 0.75 && f.y > 0.3 && f.y < 0.82 && vWorld.y > 2.0) {
+      float lit = step(0.35, fract(sin(dot(floor(cell), vec2(12.9898, 78.233))) * 43758.5453));
+      c = mix(vec3(0.13, 0.17, 0.22) * light + uSun * 0.06, vec3(1.0, 0.84, 0.52), uNight * lit);
+    }
+  }
   float dist = length(uEye - vWorld);
   float f = exp(-(uFog * dist) * (uFog * dist));
   fragColor = vec4(mix(uSky, c, f), base.a);
@@ -184,14 +194,9 @@ uniform vec3 uSun;
 uniform float uNight;
 uniform float uCloudCover;
 uniform float uTime;
+uniform sampler2D uClouds;
 out vec4 fragColor;
 float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-  vec2 i = floor(p);
-  vec2 f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash2(i), hash2(i + vec2(1, 0)), f.x), mix(hash2(i + vec2(0, 1)), hash2(i + vec2(1, 1)), f.x), f.y);
-}
 void main() {
   vec3 dir = normalize(uForward + uRight * vNdc.x + uUp * vNdc.y);
   float up = max(dir.y, 0.0);
@@ -209,8 +214,8 @@ void main() {
     c += uSun * 0.25 * pow(max(toSun, 0.0), 60.0);
   }
   if (dir.y > 0.0) {
-    vec2 p = dir.xz / (dir.y + 0.08) * 1.6 + vec2(uTime * 0.01, uTime * 0.004);
-    float n = noise(p) * 0.55 + noise(p * 2.3) * 0.3 + noise(p * 5.1) * 0.15;
+    vec2 p = dir.xz / (dir.y + 0.08) * 0.25 + vec2(uTime * 0.002, uTime * 0.0008);
+    float n = texture(uClouds, p).r;
     float cloud = smoothstep(1.0 - uCloudCover, 1.05 - uCloudCover * 0.6, n) * smoothstep(0.0, 0.12, dir.y);
     vec3 cloudColor = mix(vec3(1.0), vec3(0.75, 0.78, 0.82), uCloudCover) * max(length(uSky) * 0.75, 0.12);
     c = mix(c, cloudColor, cloud * 0.85);
@@ -219,6 +224,35 @@ void main() {
 })";
 
 constexpr int kStreaks = 48;
+constexpr int kCloudSize = 256;
+
+// Tileable value noise in four octaves, 0..255: the sky's clouds, made once.
+std::vector<std::uint8_t> cloudNoise() {
+  const auto lattice = [](int x, int y, int period) {
+    unsigned h = static_cast<unsigned>((x % period + period) % period) * 73856093u ^ static_cast<unsigned>((y % period + period) % period) * 19349663u;
+    h = (h ^ (h >> 13)) * 0x5bd1e995u;
+    return static_cast<float>((h ^ (h >> 15)) & 0xffff) / 65535.0f;
+  };
+  std::vector<std::uint8_t> texels(kCloudSize * kCloudSize);
+  for (int y = 0; y < kCloudSize; ++y) {
+    for (int x = 0; x < kCloudSize; ++x) {
+      float sum = 0, weight = 0.5f;
+      for (int octave = 0, period = 8; octave < 4; ++octave, period *= 2, weight *= 0.5f) {
+        const float fx = static_cast<float>(x) * static_cast<float>(period) / kCloudSize;
+        const float fy = static_cast<float>(y) * static_cast<float>(period) / kCloudSize;
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+        tx = tx * tx * (3 - 2 * tx);
+        ty = ty * ty * (3 - 2 * ty);
+        const float top = lattice(ix, iy, period) + (lattice(ix + 1, iy, period) - lattice(ix, iy, period)) * tx;
+        const float bottom = lattice(ix, iy + 1, period) + (lattice(ix + 1, iy + 1, period) - lattice(ix, iy + 1, period)) * tx;
+        sum += weight * (top + (bottom - top) * ty);
+      }
+      texels[static_cast<std::size_t>(y * kCloudSize + x)] = static_cast<std::uint8_t>(std::clamp(sum / 0.9375f, 0.0f, 1.0f) * 255);
+    }
+  }
+  return texels;
+}
 constexpr float kStreakSpeed = 30;  // m/s before the streaks show
 
 float hash(int i, int salt) {
@@ -302,6 +336,17 @@ SceneDrawer::SceneDrawer()
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
   glGenVertexArrays(1, &emptyVao_);
   glBindVertexArray(0);
+  const std::vector<std::uint8_t> clouds = cloudNoise();
+  glGenTextures(1, &cloudTexture_);
+  glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudSize, kCloudSize, 0, GL_RED, GL_UNSIGNED_BYTE, clouds.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 SceneDrawer::~SceneDrawer() {
@@ -310,6 +355,7 @@ SceneDrawer::~SceneDrawer() {
   glDeleteBuffers(1, &dynamicVbo_);
   glDeleteVertexArrays(1, &dynamicVao_);
   glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteTextures(1, &cloudTexture_);
   if (targetFbo_) {
     glDeleteFramebuffers(1, &targetFbo_);
     glDeleteTextures(1, &targetColor_);
@@ -519,6 +565,8 @@ void SceneDrawer::draw(const Engine& engine, int width, int height) {
   cull(opaque_);
   cull(transparent_);
   std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  // Near things first, so that the depth test spares the shading of what they hide.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
   for (Lamp& lamp : lamps_) lamp.distance = (lamp.position - eye_).magnitude();
   const std::size_t lit = std::min<std::size_t>(lamps_.size(), kMaxLitLamps);
   std::partial_sort(lamps_.begin(), lamps_.begin() + static_cast<std::ptrdiff_t>(lit), lamps_.end(),
@@ -675,6 +723,9 @@ void SceneDrawer::drawSky(float seconds) {
   const float cover = look_.weather == Weather::Clear ? (look_.night > 0.5f ? 0.3f : 0.42f) : 0.85f;
   glUniform1f(skyProgram_.uniform("uCloudCover"), cover);
   glUniform1f(skyProgram_.uniform("uTime"), seconds);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+  glUniform1i(skyProgram_.uniform("uClouds"), 0);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthFunc(GL_LESS);

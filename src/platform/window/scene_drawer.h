@@ -100,6 +100,7 @@ private:
   GLuint dynamicVao_ = 0;
   GLuint dynamicVbo_ = 0;
   GLuint emptyVao_ = 0;
+  GLuint cloudTexture_ = 0;
   GLuint targetFbo_ = 0;
   GLuint targetColor_ = 0;
   GLuint targetDepth_ = 0;
