@@ -128,6 +128,7 @@ BENCHMARK(BM_WindowRaceFrame)
     ->Args({8, 0})   // Mountain Snow
     ->Args({0, 40})  // the first scene with 40 cars
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(5.0);
 
 void collectMeshes(const nm::GameObject& object, std::set<const nm::Mesh*>& meshes) {

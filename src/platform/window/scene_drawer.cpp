@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
@@ -22,6 +23,8 @@ namespace {
 // The sharpening effect's shader and parameters, as the effect's material names them.
 constexpr std::string_view kSharpenShader = "Hidden/VexaEffects/Image Effects/CrispEffect";
 constexpr int kMaxLitLamps = 4;
+// Items that would cover less than this many pixels across are not drawn.
+constexpr float kSmallestPixels = 1.5f;
 constexpr int kRainDrops = 900;
 constexpr int kSnowFlakes = 700;
 constexpr float kWeatherBox = 40;
@@ -94,7 +97,14 @@ void main() {
   vec3 c = base.rgb * light;
   vec3 h = normalize(uToSun + toEye);
   float shine = vSlot == 1 ? 0.9 : (vSlot == 0 ? 0.3 : 0.05);
-  c += uSun * pow(max(dot(n, h), 0.0), 40.0) * shine;
+  // The highlight's power 40 by squaring: cheaper than pow on a software renderer.
+  float s1 = max(dot(n, h), 0.0);
+  float s8 = s1 * s1;
+  s8 *= s8;
+  s8 *= s8;
+  float s32 = s8 * s8;
+  s32 *= s32;
+  c += uSun * (s32 * s8) * shine;
   if (vSlot == 3) c = mix(c, vColor * 1.5, uGlow.x);
   else if (vSlot == 4) c = mix(c, vColor * (1.2 + 1.3 * uGlow.y), min(uGlow.y * 1.5, 1.0));
   else if (vSlot == 5) c += vColor * uNight * 1.1;
@@ -105,7 +115,7 @@ void main() {
     vec2 cell = vec2((abs(n.x) > abs(n.z) ? vWorld.z : vWorld.x) / 3.5, vWorld.y / 3.2);
     vec2 f = fract(cell);
     if (f.x > 0.2 && f.x < 0.75 && f.y > 0.3 && f.y < 0.82 && vWorld.y > 2.0) {
-      float lit = step(0.35, fract(sin(dot(floor(cell), vec2(12.9898, 78.233))) * 43758.5453));
+      float lit = step(0.35, fract(dot(floor(cell), vec2(0.6180, 0.3819)) * 7.13));
       c = mix(vec3(0.13, 0.17, 0.22) * light + uSun * 0.06, vec3(1.0, 0.84, 0.52), uNight * lit);
     }
   }
@@ -285,14 +295,32 @@ bool holdsEye(const Mat4& model, Vector3 eye) {
 
 }  // namespace
 
-SceneDrawer::ShapeBuffer SceneDrawer::upload(const std::vector<MeshVertex>& vertices) {
+SceneDrawer::ShapeBuffer SceneDrawer::upload(const std::vector<MeshVertex>& triangles) {
+  // Corners that two triangles share are stored once: a software renderer shades each stored vertex of a
+  // draw once, so a quad costs four vertices, not six.
+  std::vector<MeshVertex> vertices;
+  std::vector<GLuint> indices;
+  indices.reserve(triangles.size());
+  {
+    const auto bytes = [](const MeshVertex& v) { return std::string_view(reinterpret_cast<const char*>(&v), sizeof v); };
+    std::unordered_map<std::string_view, GLuint> seen;
+    seen.reserve(triangles.size());
+    for (const MeshVertex& v : triangles) {
+      const auto [at, fresh] = seen.try_emplace(bytes(v), static_cast<GLuint>(vertices.size()));
+      if (fresh) vertices.push_back(v);
+      indices.push_back(at->second);
+    }
+  }
   ShapeBuffer buffer;
   glGenVertexArrays(1, &buffer.vao);
   glGenBuffers(1, &buffer.vbo);
+  glGenBuffers(1, &buffer.ibo);
   glBindVertexArray(buffer.vao);
   glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
   constexpr GLsizei stride = sizeof(MeshVertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
@@ -305,11 +333,12 @@ SceneDrawer::ShapeBuffer SceneDrawer::upload(const std::vector<MeshVertex>& vert
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   glBindVertexArray(0);
-  buffer.count = static_cast<GLsizei>(vertices.size());
+  buffer.count = static_cast<GLsizei>(indices.size());
   return buffer;
 }
 
 void SceneDrawer::release(ShapeBuffer& buffer) {
+  glDeleteBuffers(1, &buffer.ibo);
   glDeleteBuffers(1, &buffer.vbo);
   glDeleteVertexArrays(1, &buffer.vao);
   buffer = {};
@@ -546,6 +575,7 @@ void SceneDrawer::draw(const Engine& engine, int width, int height) {
 
   // Keep what the camera's layers show, in front of it and within its far plane.
   const float farPlane = camera_->farClipPlane();
+  const float pixelsPerRadian = static_cast<float>(height) / (2 * std::tan(camera_->fieldOfView() * 0.5f * kDeg2Rad));
   const auto cull = [&](std::vector<Item>& items) {
     std::erase_if(items, [&](Item& item) {
       if (!layerShown(*camera_, item.layer)) return true;
@@ -557,6 +587,7 @@ void SceneDrawer::draw(const Engine& engine, int width, int height) {
                                             item.model.at(0, 2) * item.model.at(0, 2) + item.model.at(1, 2) * item.model.at(1, 2) +
                                             item.model.at(2, 2) * item.model.at(2, 2));
       if (eyeZ > radius || -eyeZ > farPlane + radius) return true;
+      if (-eyeZ > radius && radius * pixelsPerRadian < -eyeZ * kSmallestPixels) return true;
       if (holdsEye(item.model, eye_)) return true;
       item.distance = -eyeZ;
       return false;
@@ -640,7 +671,7 @@ void SceneDrawer::drawItems(bool transparent) {
     glUniform1i(hasTex, item.texture ? 1 : 0);
     if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
     glBindVertexArray(shape.vao);
-    glDrawArrays(GL_TRIANGLES, 0, shape.count);
+    glDrawElements(GL_TRIANGLES, shape.count, GL_UNSIGNED_INT, nullptr);
   }
 }
 

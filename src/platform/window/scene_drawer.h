@@ -49,7 +49,8 @@ private:
   struct ShapeBuffer {
     GLuint vao = 0;
     GLuint vbo = 0;
-    GLsizei count = 0;
+    GLuint ibo = 0;
+    GLsizei count = 0;  // indices
   };
   struct BuiltBuffer {
     std::shared_ptr<const Mesh> mesh;  // held so that the key stays unique while the buffer lives
