@@ -153,8 +153,8 @@ GameObject& buildInterior(Engine& engine, GameObject& chassis, const CarModelDef
         builtMesh(def.name + " Dashboard", dashboardShape(width).bounds(), [width] { return dashboardShape(width); }),
         material(def.name + " Interior", {0.15f, 0.15f, 0.15f, 1}));
   const auto trim = material(def.name + " Interior Trim", Color::white());
-  drawn(engine, interior, ObjectDef{.name = "Steering Wheel", .localPosition = {0, 0.12f, -0.05f}, .localEulerAngles = {-20, 0, 0}},
-        builtMesh(def.name + " Steering Wheel", steeringWheelShape(0.19f).bounds(), [] { return steeringWheelShape(0.19f); }), trim);
+  drawn(engine, interior, ObjectDef{.name = "Steering Wheel", .localPosition = {0, 0.07f, -0.05f}, .localEulerAngles = {-20, 0, 0}},
+        builtMesh(def.name + " Steering Wheel", steeringWheelShape(0.17f).bounds(), [] { return steeringWheelShape(0.17f); }), trim);
   drawn(engine, interior, ObjectDef{.name = "Speed Needle", .localPosition = {0.34f, 0.02f, -0.062f}},
         builtMesh(def.name + " Speed Needle", needleShape(0.085f).bounds(), [] { return needleShape(0.085f); }), trim);
   return interior;

@@ -22,13 +22,17 @@ namespace {
 
 // The sharpening effect's shader and parameters, as the effect's material names them.
 constexpr std::string_view kSharpenShader = "Hidden/VexaEffects/Image Effects/CrispEffect";
-constexpr int kMaxLitLamps = 4;
+constexpr int kMaxLitLamps = 2;
 // Items that would cover less than this many pixels across are not drawn.
 constexpr float kSmallestPixels = 1.5f;
 constexpr int kRainDrops = 900;
 constexpr int kSnowFlakes = 700;
 constexpr float kWeatherBox = 40;
 
+// Faces are flat, so the sun's light, the highlight and the glows are worked out once per vertex; only the
+// car lamps' light, the windows and the fog, which change across a face, are left to each pixel. A software
+// renderer shades every pixel with all of a shader's branches, so the pixel shader is kept short.
+// Slots as VertexPaint names them: 0 and 1 the materials, 2 and up the vertex colour, of which 3..8 glow.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -38,81 +42,90 @@ layout(location = 4) in vec3 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
+uniform vec4 uColor0;
+uniform vec4 uColor1;
+uniform vec3 uSun;
+uniform vec3 uToSun;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform float uNight;
+uniform vec2 uGlow;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 flat out int vSlot;
-out float vShade;
-out vec3 vColor;
+out vec4 vBase;
+out vec3 vLight;
+out vec3 vAdd;
+out vec4 vEmit;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv;
-  vSlot = int(aSlotShade.x + 0.5);
-  vShade = aSlotShade.y;
-  vColor = aColor;
-  gl_Position = uViewProj * world;
-})";
-
-// Slots as VertexPaint names them: 0 and 1 the materials, 2 and up the vertex colour, of which 3..7 glow.
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-flat in int vSlot;
-in float vShade;
-in vec3 vColor;
-uniform vec4 uColor0;
-uniform vec4 uColor1;
-uniform sampler2D uTex;
-uniform int uHasTex;
-uniform vec3 uSun;
-uniform vec3 uToSun;
-uniform vec3 uAmbient;
-uniform vec3 uSky;
-uniform vec3 uEye;
-uniform float uFog;
-uniform float uNight;
-uniform vec2 uGlow;
-uniform int uLampCount;
-uniform vec4 uLampPos[4];
-uniform vec3 uLampColor[4];
-out vec4 fragColor;
-void main() {
-  vec4 base = vSlot == 0 ? uColor0 * vec4(vColor, 1.0) : (vSlot == 1 ? uColor1 * vec4(vColor, 1.0) : vec4(vColor, 1.0));
-  if (uHasTex == 1 && vSlot == 0) base *= texture(uTex, vUv);
-  if (vSlot != 6) base.rgb = min(base.rgb * vShade, vec3(1.0));
-  vec3 toEye = normalize(uEye - vWorld);
-  vec3 n = normalize(vNormal);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 toEye = normalize(uEye - world.xyz);
   if (dot(n, toEye) < 0.0) n = -n;
+  vNormal = n;
+  vUv = aUv;
+  int slot = int(aSlotShade.x + 0.5);
+  vSlot = slot;
+  float shade = aSlotShade.y;
+  vec4 base = slot == 0 ? uColor0 * vec4(aColor, 1.0) : (slot == 1 ? uColor1 * vec4(aColor, 1.0) : vec4(aColor, 1.0));
+  if (slot != 6) base.rgb = min(base.rgb * shade, vec3(1.0));
+  vBase = base;
   // Flat shading wants walls facing away from the sun to keep their shape: a little more sky on them.
-  vec3 light = uAmbient * (1.0 + 0.35 * (1.0 - abs(n.y))) + uSun * max(dot(n, uToSun), 0.0);
-  for (int i = 0; i < uLampCount; ++i) {
-    vec3 d = uLampPos[i].xyz - vWorld;
-    float dist = max(length(d), 0.001);
-    float fall = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
-    light += uLampColor[i] * fall * fall * max(dot(n, d / dist), 0.25);
-  }
-  vec3 c = base.rgb * light;
-  vec3 h = normalize(uToSun + toEye);
-  float shine = vSlot == 1 ? 0.9 : (vSlot == 0 ? 0.3 : 0.05);
-  // The highlight's power 40 by squaring: cheaper than pow on a software renderer.
-  float s1 = max(dot(n, h), 0.0);
+  vLight = uAmbient * (1.0 + 0.35 * (1.0 - abs(n.y))) + uSun * max(dot(n, uToSun), 0.0);
+  // The highlight's power 40 by squaring.
+  float s1 = max(dot(n, normalize(uToSun + toEye)), 0.0);
   float s8 = s1 * s1;
   s8 *= s8;
   s8 *= s8;
   float s32 = s8 * s8;
   s32 *= s32;
-  c += uSun * (s32 * s8) * shine;
-  if (vSlot == 3) c = mix(c, vColor * 1.5, uGlow.x);
-  else if (vSlot == 4) c = mix(c, vColor * (1.2 + 1.3 * uGlow.y), min(uGlow.y * 1.5, 1.0));
-  else if (vSlot == 5) c += vColor * uNight * 1.1;
-  else if (vSlot == 6) c += vec3(1.0, 0.78, 0.45) * (uNight * vShade * 0.6);
-  else if (vSlot == 7) c = vColor * 1.4;
-  else if (vSlot == 8 && abs(n.y) < 0.5) {
+  vAdd = uSun * (s32 * s8) * (slot == 1 ? 0.9 : (slot == 0 ? 0.3 : 0.05));
+  // Glows: vEmit.rgb replaces the lit colour by vEmit.a, or adds to it where vEmit.a is 0.
+  vEmit = vec4(0.0);
+  if (slot == 3) vEmit = vec4(aColor * 1.5, uGlow.x);
+  else if (slot == 4) vEmit = vec4(aColor * (1.2 + 1.3 * uGlow.y), min(uGlow.y * 1.5, 1.0));
+  else if (slot == 7) vEmit = vec4(aColor * 1.4, 1.0);
+  else if (slot == 5) vAdd += aColor * uNight * 1.1;
+  else if (slot == 6) vAdd += vec3(1.0, 0.78, 0.45) * (uNight * shade * 0.6);
+  gl_Position = uViewProj * world;
+})";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+flat in int vSlot;
+in vec4 vBase;
+in vec3 vLight;
+in vec3 vAdd;
+in vec4 vEmit;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform vec3 uSky;
+uniform vec3 uSun;
+uniform vec3 uEye;
+uniform float uFog;
+uniform float uNight;
+uniform int uLampCount;
+uniform vec4 uLampPos[2];
+uniform vec3 uLampColor[2];
+out vec4 fragColor;
+void main() {
+  vec4 base = vBase;
+  if (uHasTex == 1 && vSlot == 0) base *= texture(uTex, vUv);
+  vec3 light = vLight;
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 d = uLampPos[i].xyz - vWorld;
+    float dist = max(length(d), 0.001);
+    float fall = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+    light += uLampColor[i] * fall * fall * max(dot(vNormal, d / dist), 0.25);
+  }
+  vec3 c = mix(base.rgb * light + vAdd, vEmit.rgb, vEmit.a);
+  if (vSlot == 8 && abs(vNormal.y) < 0.5) {
     // Windows on the walls: a grid in world metres, some rooms lit at night.
-    vec2 cell = vec2((abs(n.x) > abs(n.z) ? vWorld.z : vWorld.x) / 3.5, vWorld.y / 3.2);
+    vec2 cell = vec2((abs(vNormal.x) > abs(vNormal.z) ? vWorld.z : vWorld.x) / 3.5, vWorld.y / 3.2);
     vec2 f = fract(cell);
     if (f.x > 0.2 && f.x < 0.75 && f.y > 0.3 && f.y < 0.82 && vWorld.y > 2.0) {
       float lit = step(0.35, fract(dot(floor(cell), vec2(0.6180, 0.3819)) * 7.13));
