@@ -2,8 +2,9 @@
 // per theme, plus 40 cars spread over the traffic models for comparison): the whole frame and its split
 // into the simulation, the 3D scene and the user interface, traffic cars drawn, and heap allocations per
 // steady frame. And the start-up cost of the looks: making the vertices of every car, wheel, traffic kind
-// and roadside mesh of the game. Needs a display (run it under xvfb-run for Mesa's software renderer);
-// meant for a Release build (see the README).
+// and roadside mesh of the game. Needs a display (run it under xvfb-run for Mesa's software renderer).
+// Its figures are for a Release build:
+//   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release nearmiss_bench_window
 
 #include <benchmark/benchmark.h>
 
