@@ -1,19 +1,29 @@
-// The window's frame in a race with 40 traffic cars at 1280 x 720: the whole frame and its split into the
-// simulation, the 3D scene and the user interface, plus heap allocations per steady frame. Needs a display
-// (run it under xvfb-run for Mesa's software renderer).
+// The window's frame at 1280 x 720 in the shipped race scenes with their own traffic and scenery (one row
+// per theme, plus 40 cars spread over the traffic models for comparison): the whole frame and its split
+// into the simulation, the 3D scene and the user interface, traffic cars drawn, and heap allocations per
+// steady frame. And the start-up cost of the looks: making the vertices of every car, wheel, traffic kind
+// and roadside mesh of the game. Needs a display (run it under xvfb-run for Mesa's software renderer).
+// Its figures are for a Release build:
+//   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-release nearmiss_bench_window
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <set>
 
 #include "alloc_counter.h"
 #include "platform/autopilot/autopilot.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/framework/wheel_catalogue.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_geometry.h"
 #include "platform/settings/prefs.h"
 #include "platform/window/window_system.h"
 #include "race/kb_game_play_handler.h"
 #include "race/kb_player_handler.h"
+#include "race/kb_traffic_car.h"
 #include "race/traffic_models.h"
 #include "scenes/race_scene.h"
 #include "scenes/scenes.h"
@@ -51,6 +61,13 @@ nm::KB_PlayerHandler* raceHandler() {
   return race && race->player ? race->player->getComponent<nm::KB_PlayerHandler>() : nullptr;
 }
 
+int activeTraffic(const nm::Engine& engine) {
+  int n = 0;
+  for (const nm::KB_TrafficCar* car : engine.findObjectsOfType<nm::KB_TrafficCar>()) n += car->gameObject().activeInHierarchy() ? 1 : 0;
+  return n;
+}
+
+// range(0): a race scene's build number, or 0 for the bench scene with range(1) traffic cars.
 void BM_WindowRaceFrame(benchmark::State& state) {
   QuietLog quiet;
   nm::ScopedPrefs prefs;
@@ -68,19 +85,21 @@ void BM_WindowRaceFrame(benchmark::State& state) {
     return;
   }
   nm::registerScenes(engine);
-  registerBenchRace(engine, static_cast<int>(state.range(0)));
-  engine.loadScene(kBenchScene);
+  const int build = static_cast<int>(state.range(0));
+  if (build == 0) registerBenchRace(engine, static_cast<int>(state.range(1)));
+  engine.loadScene(build == 0 ? kBenchScene : build);
   for (int i = 0; i < 100 && !raceHandler(); ++i) engine.step(kFrame);
   if (!raceHandler()) {
     state.SkipWithError("the race did not start");
     return;
   }
+  state.SetLabel(engine.sceneName());
   raceHandler()->gameObject().addComponent<nm::Autopilot>();
   for (int i = 0; i < 600 && !nm::KB_GamePlayHandler::Instance()->gameStarted; ++i) engine.step(kFrame);
-  for (int i = 0; i < 120; ++i) engine.step(kFrame);  // traffic placed, lists grown, atlas built
+  for (int i = 0; i < 300; ++i) engine.step(kFrame);  // traffic placed, lists grown, meshes and atlas built
 
   long long allocations = 0;
-  double scene = 0, ui = 0, total = 0;
+  double scene = 0, ui = 0, total = 0, traffic = 0;
   for (auto _ : state) {
     const long long before = allocationCount();
     const auto start = std::chrono::steady_clock::now();
@@ -89,9 +108,12 @@ void BM_WindowRaceFrame(benchmark::State& state) {
     allocations += allocationCount() - before;
     scene += window->lastCosts().sceneMs;
     ui += window->lastCosts().uiMs;
+    state.PauseTiming();
+    traffic += activeTraffic(engine);
+    state.ResumeTiming();
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["traffic"] = static_cast<double>(state.range(0));
+  state.counters["traffic"] = traffic / n;
   state.counters["frame ms"] = total / n;
   state.counters["3D ms"] = scene / n;
   state.counters["UI ms"] = ui / n;
@@ -99,7 +121,46 @@ void BM_WindowRaceFrame(benchmark::State& state) {
   state.counters["sim ms"] = (total - scene - ui) / n;
   state.counters["allocs/frame"] = static_cast<double>(allocations) / n;
 }
-BENCHMARK(BM_WindowRaceFrame)->Arg(40)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_WindowRaceFrame)
+    ->ArgNames({"scene", "cars"})
+    ->Args({9, 0})   // City Day
+    ->Args({1, 0})   // Highway Day
+    ->Args({6, 0})   // Coast Night
+    ->Args({8, 0})   // Mountain Snow
+    ->Args({0, 40})  // the first scene with 40 cars
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(5.0);
+
+void collectMeshes(const nm::GameObject& object, std::set<const nm::Mesh*>& meshes) {
+  if (const auto* filter = object.getComponent<nm::MeshFilter>(); filter && filter->sharedMesh()) meshes.insert(filter->sharedMesh().get());
+  for (const nm::Transform* child : object.transform().children()) collectMeshes(child->gameObject(), meshes);
+}
+
+// Every mesh the game draws: the menu's cars and wheels, and each race scene's traffic and roadside.
+void BM_LooksStartUp(benchmark::State& state) {
+  QuietLog quiet;
+  nm::ScopedPrefs prefs;
+  nm::Engine engine;
+  nm::registerScenes(engine);
+  std::set<const nm::Mesh*> meshes;
+  for (int build = 0; build <= 9; ++build) {
+    engine.loadScene(build);
+    for (int i = 0; i < 3; ++i) engine.step(kFrame);
+    for (const nm::GameObject* root : engine.rootObjects()) collectMeshes(*root, meshes);
+  }
+  for (const auto& wheel : nm::WheelCatalogue::instance().wheels) {
+    if (wheel.wheel) collectMeshes(*wheel.wheel, meshes);
+  }
+  long long vertices = 0;
+  for (auto _ : state) {
+    vertices = 0;
+    for (const nm::Mesh* mesh : meshes) vertices += static_cast<long long>(nm::buildMeshGeometry(*mesh).size());
+  }
+  state.counters["meshes"] = static_cast<double>(meshes.size());
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_LooksStartUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,12 +39,28 @@ namespace {
 
 constexpr std::string_view kCatalogue = "framework/player_cars";
 constexpr float kWheelMountY = 0.5f;
-constexpr float kTrack = 0.8f;         // half the distance between the left and right wheels
-constexpr float kAxle = 1.35f;         // distance of each axle from the centre
-constexpr float kStockWheelRadius = 0.34f;
 // Upgrades reach this much above the stock values.
 constexpr float kSpeedUpgradeRange = 40;
 constexpr float kHelperUpgradeRange = 0.5f;
+
+// The car on show in the showroom stands on the turntable and turns with it.
+class TurnWithTurntable : public Component {
+public:
+  void update() override {
+    if (engine().sceneName() != kShowroomScene) return;
+    if (!turntable_) {
+      GameObject* found = engine().find(kTurntableName);
+      if (!found) return;
+      turntable_ = found;
+    }
+    transform().setRotation(turntable_->transform().rotation());
+  }
+
+private:
+  static constexpr std::string_view kShowroomScene = "MainMenu";
+  static constexpr std::string_view kTurntableName = "Turntable";
+  Handle<GameObject> turntable_;
+};
 
 std::vector<CarBehaviour>& carBehaviours() {
   static std::vector<CarBehaviour> behaviours;
@@ -98,14 +114,51 @@ DV_Light& carLight(Engine& engine, GameObject& parent, std::string name, Vector3
 
 struct Wheel {
   const char* name;
-  Vector3 at;
+  float side;   // -1 left, 1 right
+  float axle;   // 1 front, -1 rear
 };
-constexpr std::array<Wheel, 4> kWheels = {{
-    {"FL", {-kTrack, kWheelMountY, kAxle}},
-    {"FR", {kTrack, kWheelMountY, kAxle}},
-    {"RL", {-kTrack, kWheelMountY, -kAxle}},
-    {"RR", {kTrack, kWheelMountY, -kAxle}},
-}};
+constexpr std::array<Wheel, 4> kWheels = {{{"FL", -1, 1}, {"FR", 1, 1}, {"RL", -1, -1}, {"RR", 1, -1}}};
+
+Vector3 wheelMount(const BodyProfile& body, const Wheel& wheel) {
+  return {wheel.side * body.track * 0.5f, kWheelMountY, wheel.axle * body.wheelbase * 0.5f};
+}
+
+GameObject& drawn(Engine& engine, GameObject& parent, const ObjectDef& def, std::shared_ptr<const Mesh> mesh,
+                  std::shared_ptr<Material> look) {
+  ObjectDef placed = def;
+  placed.parent = &parent;
+  GameObject& object = engine.create(placed);
+  object.addComponent<MeshFilter>(std::move(mesh));
+  object.addComponent<MeshRenderer>().setSharedMaterial(std::move(look));
+  return object;
+}
+
+// The stock rim, or the catalogue wheel's of that index; both read once per run.
+const RimTable& rims() {
+  static const RimTable table = loadRimTable();
+  return table;
+}
+
+std::shared_ptr<const Mesh> wheelMesh(std::string name, const RimStyle& rim, float radius) {
+  const Bounds bounds{{0, 0, 0}, {kTyreWidth * 0.5f, radius, radius}};
+  return builtMesh(std::move(name), bounds, [rim, radius] { return wheelShape(rim, radius, kTyreWidth); });
+}
+
+// The interior seen from the hood camera: the dashboard ahead, the wheel and the speed dial that the race
+// camera turns.
+GameObject& buildInterior(Engine& engine, GameObject& chassis, const CarModelDef& def, Vector3 eye) {
+  GameObject& interior = child(engine, chassis, ObjectDef{.name = "Interior", .localPosition = {0, eye.y - 0.32f, eye.z + 0.5f}});
+  const float width = def.body.width - 0.2f;
+  drawn(engine, interior, ObjectDef{.name = "Dashboard"},
+        builtMesh(def.name + " Dashboard", dashboardShape(width).bounds(), [width] { return dashboardShape(width); }),
+        material(def.name + " Interior", {0.15f, 0.15f, 0.15f, 1}));
+  const auto trim = material(def.name + " Interior Trim", Color::white());
+  drawn(engine, interior, ObjectDef{.name = "Steering Wheel", .localPosition = {0, 0.07f, -0.05f}, .localEulerAngles = {-20, 0, 0}},
+        builtMesh(def.name + " Steering Wheel", steeringWheelShape(0.17f).bounds(), [] { return steeringWheelShape(0.17f); }), trim);
+  drawn(engine, interior, ObjectDef{.name = "Speed Needle", .localPosition = {0.34f, 0.02f, -0.062f}},
+        builtMesh(def.name + " Speed Needle", needleShape(0.085f).bounds(), [] { return needleShape(0.085f); }), trim);
+  return interior;
+}
 
 std::string wheelModelName(int index) {
   char name[16];
@@ -155,9 +208,17 @@ void registerCatalogueCars() {
     logError("car models: " + std::string(kCatalogue) + ".json is not a JSON object; no car is registered");
     return;
   }
+  const auto shapes = loadCarShapes();
+  const auto shapeOf = [&](const std::string& name) {
+    const auto found = shapes.find(name);
+    if (found != shapes.end()) return found->second;
+    if (!shapes.empty()) logError("car models: " + std::string(kCarShapesPath) + ".json has no shape for \"" + name + "\"");
+    return BodyProfile{};
+  };
   if (const std::string path = text(json, "bombedVehicleForBombMode"); !path.empty()) {
     registerCar(path, CarModelDef{.name = assetName(path), .displayName = assetName(path), .maxSpeed = 160,
-                                  .handling = 0.3f, .braking = 0.3f, .bodySize = {2.3f, 2.2f, 6.0f}});
+                                  .handling = 0.3f, .braking = 0.3f, .bodySize = {2.3f, 2.2f, 6.0f},
+                                  .body = shapeOf(assetName(path))});
   }
   const auto cars = json.find("cars");
   if (cars == json.end() || !cars->is_array()) return;
@@ -179,6 +240,7 @@ void registerCatalogueCars() {
                                   .maxSpeed = number(entry, "maxSpeed", 200),
                                   .handling = number(entry, "maxHandling", 0.5f),
                                   .braking = number(entry, "maxBraking", 0.5f),
+                                  .body = shapeOf(assetName(path)),
                                   .vehicle = i < catalogue.cars.size() ? catalogue.cars[i].vehicle : VehicleData{}});
   }
 }
@@ -196,12 +258,30 @@ void registerCarModels() {
   Resources::registerObject("effects/Explosion", [](Engine& e) -> GameObject& { return buildExplosionModel(e); });
 }
 
+std::map<std::string, BodyProfile, std::less<>> loadCarShapes() {
+  const Asset asset = Resources::load(kCarShapesPath);
+  if (!asset.text) {
+    logError("car models: " + std::string(kCarShapesPath) + ".json cannot be read; every car has the default shape");
+    return {};
+  }
+  return readBodyProfiles(asset.text->text, "cars", std::string(kCarShapesPath) + ".json");
+}
+
+RimTable loadRimTable() {
+  const Asset asset = Resources::load(kRimsPath);
+  if (!asset.text) {
+    logError("car models: " + std::string(kRimsPath) + ".json cannot be read; every rim is the stock one");
+    return {};
+  }
+  return readRimTable(asset.text->text, std::string(kRimsPath) + ".json");
+}
+
 GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
   GameObject& car = engine.createAsset(def.name);
   car.setTag("Player");
   car.setLayer(Layers::kPlayer);
   const Vector3 size = def.bodySize;
-  const float bodyBottom = 0.35f;
+  const float bodyBottom = 0.35f;  // the hull collider's underside
 
   car.addComponent<Rigidbody>();
   BoxCollider& hull = car.addComponent<BoxCollider>();
@@ -210,62 +290,83 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
   DV_CarController& controller = car.addComponent<DV_CarController>();
   def.vehicle.applyTo(controller);
   NetworkedView& view = car.addComponent<NetworkedView>();
+  car.addComponent<TurnWithTurntable>();
 
+  const BodyProfile& shape = def.body;
+  const float halfWidth = shape.width * 0.5f;
+  const float front = shape.length * 0.5f;
+  const float ride = shape.rideHeight;
   GameObject& chassis = child(engine, car, ObjectDef{.name = "Chassis"});
-  GameObject& body = part(engine, chassis, ObjectDef{.name = "Body", .localPosition = {0, bodyBottom + size.y * 0.5f, 0}},
-                          size, material(def.name + " Paint", Color::white()), MeshShape::CarBody);
+  GameObject& body = drawn(engine, chassis, ObjectDef{.name = "Body"},
+                           builtMesh(def.name + " Body", bodyBounds(shape), [shape] { return bodyShape(shape); }, true),
+                           material(def.name + " Paint", Color::white()));
   MeshRenderer& bodyRenderer = *body.getComponent<MeshRenderer>();
-  bodyRenderer.setSharedMaterials({bodyRenderer.sharedMaterial(), material(def.name + " Glass", {0.1f, 0.1f, 0.12f, 0.6f})});
-  // The dashboard seen from the hood camera: a quarter metre below the eye and ending just ahead of it, so
-  // that the road fills the view above it.
-  GameObject& interior = part(engine, chassis, ObjectDef{.name = "Interior", .localPosition = {0, 0.85f, 0.75f}},
-                              {1.6f, 0.3f, 0.6f}, material(def.name + " Interior", {0.15f, 0.15f, 0.15f, 1}));
-  child(engine, chassis, ObjectDef{.name = "Hood Camera", .localPosition = {0, 1.25f, 0.4f}}).addComponent<DV_HoodCamera>();
+  const auto glass = material(def.name + " Glass", {0.1f, 0.12f, 0.16f, 1});
+  bodyRenderer.setSharedMaterials({bodyRenderer.sharedMaterial(), glass});
+  GameObject& mirrors = drawn(engine, chassis, ObjectDef{.name = "Door Mirrors"},
+                              builtMesh(def.name + " Door Mirrors", mirrorShape(shape).bounds(), [shape] { return mirrorShape(shape); }),
+                              material(def.name + " Mirror Housing", Color::white()));
+  mirrors.getComponent<MeshRenderer>()->setSharedMaterials({mirrors.getComponent<MeshRenderer>()->sharedMaterial(), glass});
+  // The driver's eye: under the roof, behind the top of the windscreen.
+  const Vector3 eye{0, shape.height - 0.2f, shape.length * (0.5f - shape.roofStart) - 0.3f};
+  GameObject& interior = buildInterior(engine, chassis, def, eye);
+  child(engine, chassis, ObjectDef{.name = "Hood Camera", .localPosition = eye}).addComponent<DV_HoodCamera>();
   child(engine, car, ObjectDef{.name = "TPS Camera", .localPosition = {0, 2.6f, -6.5f}}).addComponent<DV_TPSCamera>();
 
-  const float front = size.z * 0.5f;
-  GameObject& plateFront = child(engine, chassis, ObjectDef{.name = "Plate Front", .localPosition = {0, 0.55f, front + 0.01f}});
+  GameObject& plateFront = child(engine, chassis, ObjectDef{.name = "Plate Front", .localPosition = {0, ride + 0.225f, front + 0.012f}});
   plateFront.addComponent<TextMesh>();
-  GameObject& plateRear = child(engine, chassis, ObjectDef{.name = "Plate Rear", .localPosition = {0, 0.6f, -front - 0.01f},
+  GameObject& plateRear = child(engine, chassis, ObjectDef{.name = "Plate Rear", .localPosition = {0, ride + 0.235f, -front - 0.006f},
                                                            .localEulerAngles = {0, 180, 0}});
   plateRear.addComponent<TextMesh>();
 
+  // Stickers lie on the doors, between the arches and below the windows.
   GameObject& stickers = child(engine, chassis, ObjectDef{.name = "Stickers"});
   std::vector<Handle<GameObject>> stickerObjects;
+  const float stickerHeight = std::max(0.1f, (shape.bonnetHeight - ride) * 0.55f);
+  const float stickerLength = std::max(0.3f, shape.wheelbase - 2 * kStockWheelRadius - 0.4f);
   for (int i = 1; i <= ModApplierBase::kStickers; ++i) {
     GameObject& sticker = part(engine, stickers,
                                ObjectDef{.name = "Sticker " + std::to_string(i), .active = false,
-                                         .localPosition = {size.x * 0.5f + 0.005f, bodyBottom + size.y * 0.4f, 0}},
-                               {0.01f, 0.5f, 1.6f}, material(def.name + " Sticker " + std::to_string(i), Color::white()));
+                                         .localPosition = {halfWidth + 0.003f, ride + (shape.bonnetHeight - ride) * 0.5f, 0}},
+                               {0.004f, stickerHeight, stickerLength}, material(def.name + " Sticker " + std::to_string(i), Color::white()));
     sticker.addComponent<stickerKapat>();
     stickerObjects.emplace_back(sticker);
   }
 
-  const float lightY = bodyBottom + size.y * 0.35f;
-  carLight(engine, chassis, "Head Light L", {-0.65f, lightY, front}, LightType::HeadLight);
-  carLight(engine, chassis, "Head Light R", {0.65f, lightY, front}, LightType::HeadLight);
-  carLight(engine, chassis, "Brake Light L", {-0.7f, lightY, -front}, LightType::BrakeLight);
-  carLight(engine, chassis, "Brake Light R", {0.7f, lightY, -front}, LightType::BrakeLight);
+  const float headY = std::max(ride + 0.3f, shape.noseHeight - 0.12f);
+  const float tailY = std::max(ride + 0.36f, shape.tailHeight - 0.1f);
+  carLight(engine, chassis, "Head Light L", {-(halfWidth - 0.3f), headY, front}, LightType::HeadLight);
+  carLight(engine, chassis, "Head Light R", {halfWidth - 0.3f, headY, front}, LightType::HeadLight);
+  carLight(engine, chassis, "Brake Light L", {-(halfWidth - 0.25f), tailY, -front}, LightType::BrakeLight);
+  carLight(engine, chassis, "Brake Light R", {halfWidth - 0.25f, tailY, -front}, LightType::BrakeLight);
+  const auto flame = builtMesh(def.name + " Nitrous Flame", flameShape().bounds(), [] { return flameShape(); });
+  const auto fire = material(def.name + " Nitrous Flame", Color::white());
+  for (const float x : {-0.35f, 0.35f}) {
+    drawn(engine, chassis, ObjectDef{.name = "Nitrous Flame", .active = false, .localPosition = {x, ride + 0.1f, -front - 0.02f}},
+          flame, fire);
+  }
 
   GameObject& colliders = child(engine, car, ObjectDef{.name = "Wheel Colliders"});
   GameObject& models = child(engine, car, ObjectDef{.name = "Wheel Models"});
-  const auto tyre = boxMesh("Stock Wheel", {0.24f, 2 * kStockWheelRadius, 2 * kStockWheelRadius}, MeshShape::Wheel);
-  const auto rubber = material(def.name + " Tyre", {0.08f, 0.08f, 0.08f, 1});
+  const auto tyre = wheelMesh("Stock Wheel", rims().stock, kStockWheelRadius);
+  const auto rim = material(def.name + " Rim", {0.78f, 0.79f, 0.8f, 1});
   std::array<Handle<DV_WheelCollider>, 4> wheels;
   std::vector<Handle<GameObject>> holders;
   for (std::size_t w = 0; w < kWheels.size(); ++w) {
-    GameObject& model = child(engine, models, ObjectDef{.name = kWheels[w].name, .localPosition = kWheels[w].at});
+    const Vector3 at = wheelMount(shape, kWheels[w]);
+    GameObject& model = child(engine, models, ObjectDef{.name = kWheels[w].name, .localPosition = at});
     model.addComponent<MeshFilter>(tyre);
-    model.addComponent<MeshRenderer>().setSharedMaterial(rubber);
+    model.addComponent<MeshRenderer>().setSharedMaterial(rim);
+    // Calipers sit inside the rim, between its spokes and the hub's dark barrel.
     GameObject& holder = child(engine, model, ObjectDef{.name = "Caliper", .tag = "caliper"});
     for (int c = 0; c < kCaliperVariants; ++c) {
-      const float shade = static_cast<float>(c) / kCaliperVariants;
-      part(engine, holder, ObjectDef{.name = "Caliper " + std::to_string(c), .localPosition = {0, 0.1f, 0.12f}},
-           {0.08f, 0.16f, 0.1f}, material(def.name + " Caliper " + std::to_string(c), {1 - shade, 0.2f, shade, 1}));
+      const float tone = static_cast<float>(c) / kCaliperVariants;
+      part(engine, holder, ObjectDef{.name = "Caliper " + std::to_string(c), .localPosition = {0, 0.08f, -0.1f}},
+           {kTyreWidth - 0.05f, 0.12f, 0.09f}, material(def.name + " Caliper " + std::to_string(c), {1 - tone, 0.2f, tone, 1}));
     }
     holders.emplace_back(holder);
 
-    GameObject& mount = child(engine, colliders, ObjectDef{.name = kWheels[w].name, .localPosition = kWheels[w].at});
+    GameObject& mount = child(engine, colliders, ObjectDef{.name = kWheels[w].name, .localPosition = at});
     DV_WheelCollider& wheel = mount.addComponent<DV_WheelCollider>();
     wheel.radius = kStockWheelRadius;
     wheel.wheelModel = model;
@@ -274,20 +375,24 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
 
   std::vector<Handle<GameObject>> shadows;
   const auto shade = material(def.name + " Shadow", {0, 0, 0, 0.5f});
-  // Only the showroom shadow starts shown; the applier shows the race shadow outside the menu.
+  // Only the showroom shadow starts shown; the applier shows the race shadow outside the menu. Each lies
+  // on the ground under the body.
   for (const char* name : {"Shadow", "Shadow Spare", "Shadow Menu"}) {
     shadows.emplace_back(part(engine, car,
                               ObjectDef{.name = name, .active = std::string_view(name) == "Shadow Menu",
-                                        .localPosition = {0, 0.05f, 0}, .localEulerAngles = {90, 0, 0}},
-                              {size.x + 0.3f, size.z + 0.4f, 0.01f}, shade));
+                                        .localPosition = {0, 0.02f, 0}, .localEulerAngles = {90, 0, 0}},
+                              {shape.width + 0.3f, shape.length + 0.4f, 0.01f}, shade));
   }
 
-  // The wheel preview: a still rim in the showroom (child 1), a blurred one in the race (child 2).
-  GameObject& preview = child(engine, chassis, ObjectDef{.name = "Wheel Preview", .localPosition = {-kTrack - 0.05f, kWheelMountY, kAxle}});
+  // The wheel preview: a still rim in the showroom (child 1), a blurred one in the race (child 2), over
+  // the front left wheel at rest.
+  const Vector3 frontLeft = wheelMount(shape, kWheels[0]);
+  GameObject& preview = child(engine, chassis, ObjectDef{.name = "Wheel Preview",
+                                                         .localPosition = {frontLeft.x - 0.01f, kStockWheelRadius, frontLeft.z}});
   child(engine, preview, ObjectDef{.name = "Hub"});
-  part(engine, preview, ObjectDef{.name = "Rim Still"}, {0.02f, 0.5f, 0.5f}, material(def.name + " Rim Still", {0.8f, 0.8f, 0.8f, 1}));
-  part(engine, preview, ObjectDef{.name = "Rim Blur", .active = false}, {0.02f, 0.55f, 0.55f},
-       material(def.name + " Rim Blur", {0.6f, 0.6f, 0.6f, 0.5f}));
+  drawn(engine, preview, ObjectDef{.name = "Rim Still"}, tyre, material(def.name + " Rim Still", {0.8f, 0.8f, 0.8f, 1}));
+  part(engine, preview, ObjectDef{.name = "Rim Blur", .active = false}, {kTyreWidth + 0.01f, 2 * kStockWheelRadius * 0.66f, 2 * kStockWheelRadius * 0.66f},
+       material(def.name + " Rim Blur", {0.6f, 0.6f, 0.6f, 0.5f}), MeshShape::Wheel);
   preview.addComponent<wheelAc>();
 
   controller.frontLeftWheelCollider = wheels[0];
@@ -322,7 +427,9 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
 GameObject& buildWheelModel(Engine& engine, int index) {
   GameObject& wheel = engine.createAsset(wheelModelName(index));
   const float radius = kStockWheelRadius + 0.005f * static_cast<float>(index);
-  wheel.addComponent<MeshFilter>(boxMesh(wheel.name(), {0.24f, 2 * radius, 2 * radius}, MeshShape::Wheel));
+  const auto& styles = rims().wheels;
+  const RimStyle style = index >= 0 && index < static_cast<int>(styles.size()) ? styles[static_cast<std::size_t>(index)] : rims().stock;
+  wheel.addComponent<MeshFilter>(wheelMesh(wheel.name(), style, radius));
   const float tone = 0.5f + 0.04f * static_cast<float>(index);
   wheel.addComponent<MeshRenderer>().setSharedMaterial(material(wheel.name() + " Rim", {tone, tone, tone, 1}));
   return wheel;

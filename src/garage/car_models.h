@@ -8,16 +8,20 @@
 //
 // A car asset is named after its configured name and holds, under its root (tag "Player", layer Player):
 // a rigid body with its box collider, the DV_CarController, the KB_ModApplier with every configured
-// reference, the NetworkedView; "Chassis" with the painted "Body", the "Interior", the "Hood Camera"
-// (DV_HoodCamera), the "TPS Camera" (DV_TPSCamera), both number plates, nine stickers and two head and two
-// brake lights (DV_Light, the brake lights with TQ_light) and the "Wheel Preview" (wheelAc); four "Wheel
-// Colliders"; four "Wheel Models", each with a caliper holder; and three fake shadows, of which only the
-// showroom's starts shown.
+// reference, the NetworkedView; "Chassis" with the painted "Body" (its shape from data/models/cars.json),
+// the "Door Mirrors", the "Interior" (dashboard, "Steering Wheel", "Speed Needle"), the "Hood Camera"
+// (DV_HoodCamera), the "TPS Camera" (DV_TPSCamera), both number plates, nine stickers, two head and two
+// brake lights (DV_Light, the brake lights with TQ_light), two hidden "Nitrous Flame"s and the "Wheel
+// Preview" (wheelAc); four "Wheel Colliders" at the shape's wheelbase and track; four "Wheel Models", each
+// with a caliper holder; and three fake shadows, of which only the showroom's starts shown. Wheel models
+// take their rims from data/models/rims.json.
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/render/vehicle_tables.h"
 #include "platform/vehicle/vehicle_data.h"
 
 namespace nm {
@@ -32,7 +36,8 @@ struct CarModelDef {
   float maxSpeed = 200;        // km/h, stock
   float handling = 0.5f;       // steering-helper strength, stock
   float braking = 0.5f;        // braking-helper strength, stock
-  Vector3 bodySize{1.9f, 1.3f, 4.4f};
+  Vector3 bodySize{1.9f, 1.3f, 4.4f};  // the hull collider's size
+  BodyProfile body{};          // what is drawn
   VehicleData vehicle{};       // engine, gears, body and tyres
   // The car carries TQ_ModApplier in place of KB_ModApplier (no catalogue car does).
   bool tqApplier = false;
@@ -40,6 +45,15 @@ struct CarModelDef {
 
 inline constexpr int kWheelModelCount = 11;
 inline constexpr int kCaliperVariants = 6;
+inline constexpr float kStockWheelRadius = 0.34f;
+inline constexpr float kTyreWidth = 0.22f;
+inline constexpr const char* kCarShapesPath = "models/cars";
+inline constexpr const char* kRimsPath = "models/rims";
+
+// The shapes of data/models/cars.json by asset name; empty (logged) when the file cannot be read.
+std::map<std::string, BodyProfile, std::less<>> loadCarShapes();
+// The rims of data/models/rims.json; the defaults (logged) when the file cannot be read.
+RimTable loadRimTable();
 
 // Registers every builder above; a later call registers them again (harmless). Call before the
 // catalogues are first read.

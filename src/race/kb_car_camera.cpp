@@ -16,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/vehicle/dv_camera_anchors.h"
 #include "platform/vehicle/dv_car_controller.h"
+#include "platform/vehicle/dv_wheel_collider.h"
 #include "platform/vehicle/dv_settings.h"
 #include "race/kb_game_play_handler.h"
 #include "race/kb_player_handler.h"
@@ -76,11 +77,17 @@ Routine KB_CarCamera::SetCameraSwitchCountAfterDelay() {
 void KB_CarCamera::onEnable() {
   KB_PlayerHandler::OnPlayerSpawned().add<&KB_CarCamera::OnPlayerSpawned>(this);
   KB_PlayerHandler::OnPlayerDied().add<&KB_CarCamera::OnPlayerCrashed>(this);
+  KB_PlayerHandler::OnNearMiss().add<&KB_CarCamera::OnNearMiss>(this);
 }
 
 void KB_CarCamera::onDisable() {
   KB_PlayerHandler::OnPlayerSpawned().remove<&KB_CarCamera::OnPlayerSpawned>(this);
   KB_PlayerHandler::OnPlayerDied().remove<&KB_CarCamera::OnPlayerCrashed>(this);
+  KB_PlayerHandler::OnNearMiss().remove<&KB_CarCamera::OnNearMiss>(this);
+}
+
+void KB_CarCamera::OnNearMiss(KB_PlayerHandler* player, int, Side) {
+  if (player && &player->gameObject() == playerCar.get()) shake = kShakeSeconds;
 }
 
 void KB_CarCamera::ChangeCamera() {
@@ -98,6 +105,16 @@ void KB_CarCamera::OnPlayerSpawned(KB_PlayerHandler* player) {
   hoodCam = car.getComponentInChildren<DV_HoodCamera>();
   tpsCam = car.getComponentInChildren<DV_TPSCamera>();
   if (GameObject* found = engine().find(kMirrorsName)) mirrors = found;
+  nitrousFlames.clear();
+  if (Transform* chassis = car.transform().find("Chassis")) {
+    for (Transform* part : chassis->children()) {
+      if (part->gameObject().name() == "Nitrous Flame") nitrousFlames.emplace_back(&part->gameObject());
+    }
+    Transform* wheel = chassis->find("Interior/Steering Wheel");
+    Transform* needle = chassis->find("Interior/Speed Needle");
+    steeringWheel = wheel ? Handle<GameObject>(&wheel->gameObject()) : Handle<GameObject>();
+    speedNeedle = needle ? Handle<GameObject>(&needle->gameObject()) : Handle<GameObject>();
+  }
 }
 
 void KB_CarCamera::OnPlayerCrashed(KB_PlayerHandler*) { gameover = true; }
@@ -113,6 +130,8 @@ void KB_CarCamera::fixedUpdate() {
 }
 
 void KB_CarCamera::lateUpdate() {
+  transform().translate(shaken_ * -1.0f, Space::World);
+  shaken_ = {};
   GameObject* car = playerCar.get();
   if (!car) {
     logInfo(kNoCarLine);
@@ -142,6 +161,41 @@ void KB_CarCamera::lateUpdate() {
     if (cameraSwitchCount >= 0 && cameraSwitchCount <= 2) cameraMode = static_cast<CameraMode>(cameraSwitchCount);
   }
   followLastFrame();
+  showSpeed();
+  if (shake > 0) {
+    // A quick wobble that dies away; from the clock, so it draws nothing from the game's random numbers.
+    const float left = shake / kShakeSeconds;
+    const auto t = static_cast<float>(engine().timeSinceLevelLoad());
+    shaken_ = Vector3{std::sin(t * 71.0f), std::sin(t * 53.0f + 1.3f), 0} * (kShakeMetres * left);
+    transform().translate(shaken_, Space::World);
+    shake = std::max(0.0f, shake - dt);
+  }
+}
+
+float KB_CarCamera::widening() const {
+  const GameObject* car = playerCar.get();
+  const DV_CarController* controller = car ? car->getComponent<DV_CarController>() : nullptr;
+  const float bySpeed = std::clamp((speed - kWideningFrom) * kWideningPerKmh, 0.0f, kMostWidening);
+  return bySpeed + (controller && controller->nosActive() ? kNitrousWidening : 0.0f);
+}
+
+void KB_CarCamera::showSpeed() {
+  const GameObject* car = playerCar.get();
+  const DV_CarController* controller = car ? car->getComponent<DV_CarController>() : nullptr;
+  if (!controller) return;
+  for (const Handle<GameObject>& flame : nitrousFlames) {
+    if (GameObject* f = flame.get(); f && f->activeSelf() != controller->nosActive()) f->setActive(controller->nosActive());
+  }
+  if (cameraMode != CameraMode::FPS) return;
+  if (GameObject* wheel = steeringWheel.get()) {
+    const DV_WheelCollider* front = controller->frontLeftWheelCollider.get();
+    constexpr float kSteeringRatio = 8;
+    wheel->transform().setLocalEulerAngles({-20, 0, front ? -front->steerAngle() * kSteeringRatio : 0.0f});
+  }
+  // The dial sweeps 270 degrees from 0 to 300 km/h.
+  if (GameObject* needle = speedNeedle.get()) {
+    needle->transform().setLocalEulerAngles({0, 0, 135 - std::clamp(speed, 0.0f, 300.0f) * 0.9f});
+  }
 }
 
 void KB_CarCamera::drawView() {
@@ -226,7 +280,7 @@ void KB_CarCamera::TOP() {
   const float carZ = playerCar->transform().position().z;
   targetPosition = {-f.x * distance, height, carZ - f.z * distance};
   t.setPosition(SmoothApproach(pastFollowerPosition, pastTargetPosition, targetPosition, approachSpeed(kTopApproach)));
-  targetFieldOfView = topFOV;
+  targetFieldOfView = topFOV + widening();
   showInterior(false);
 }
 
@@ -243,7 +297,7 @@ void KB_CarCamera::TPS() {
   targetPosition = {car.position().x + kTpsSideShift * q.y, anchor.y,
                     anchor.z - speed / kTpsFallBack + kTpsGearFallBack * g};
   t.setPosition(SmoothApproach(pastFollowerPosition, pastTargetPosition, targetPosition, approachSpeed(kTpsApproach)));
-  targetFieldOfView = tpsFOV;
+  targetFieldOfView = tpsFOV + widening();
   showInterior(false);
 }
 
@@ -256,7 +310,7 @@ void KB_CarCamera::FPS() {
                                  clamp01(kFpsTurnRate * dt)));
   targetPosition = hoodCam->transform().position();
   t.setPosition(targetPosition);
-  targetFieldOfView = fpsFOV;
+  targetFieldOfView = fpsFOV + widening();
   showInterior(true);
 }
 

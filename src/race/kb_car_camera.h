@@ -8,8 +8,13 @@
 //
 // The player car comes from KB_PlayerHandler's spawned and died events; without one the camera follows the
 // first vehicle controller in the scene.
+//
+// Speed shows in the view: the field of view widens with speed and more under nitrous, the car's nitrous
+// flames burn while it is on, every near miss of the followed car shakes the view for kShakeSeconds, and
+// in first person the dashboard's steering wheel turns with the front wheels and its needle shows speed.
 
 #include <string_view>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -24,6 +29,7 @@ class DV_HoodCamera;
 class DV_TPSCamera;
 class KB_PlayerHandler;
 class Rigidbody;
+enum class Side;
 
 enum class CameraMode { Top = 0, TPS = 1, FPS = 2 };
 
@@ -36,6 +42,14 @@ public:
   static constexpr float kFlyInSpeed = 3;  // m/s along +z
   static constexpr float kFirstPersonDelay = 4;
   static constexpr float kBombDistance = 10;
+  static constexpr float kShakeSeconds = 0.35f;
+  static constexpr float kShakeMetres = 0.12f;
+  // Degrees added to the view's field of view per km/h above kWideningFrom, up to kMostWidening, and
+  // under nitrous.
+  static constexpr float kWideningFrom = 60;
+  static constexpr float kWideningPerKmh = 0.06f;
+  static constexpr float kMostWidening = 12;
+  static constexpr float kNitrousWidening = 8;
 
   // The view drawn in this frame; follows cameraSwitchCount from the next frame on.
   CameraMode cameraMode = CameraMode::Top;
@@ -74,11 +88,18 @@ public:
   Handle<GameObject> mirrors;
   // The view has been switched (by the player or the fallback): the timed switch to first person is off.
   bool x = false;
+  // Seconds of near-miss shake left.
+  float shake = 0;
+  // Found on the followed car when it spawns; empty on a car without them.
+  std::vector<Handle<GameObject>> nitrousFlames;
+  Handle<GameObject> steeringWheel;
+  Handle<GameObject> speedNeedle;
 
   // Next view: top, third-person, first-person, top again.
   void ChangeCamera();
   void OnPlayerSpawned(KB_PlayerHandler* player);
   void OnPlayerCrashed(KB_PlayerHandler* player);
+  void OnNearMiss(KB_PlayerHandler* player, int score, Side side);
   // One frame of each view.
   void TOP();
   void TPS();
@@ -107,6 +128,10 @@ private:
   void fallBack();
   void drawView();
   void followLastFrame();
+  // Degrees the field of view widens by now.
+  float widening() const;
+  void showSpeed();
+  Vector3 shaken_{};  // the shake offset added after the last frame's follow, taken off before the next
 };
 
 }  // namespace nm

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/roadside_scenery.h"
 #include "platform/render/shader.h"
 #include "platform/resources/resources.h"
 #include "race/kb_road_pooling.h"
@@ -76,7 +78,72 @@ std::optional<RoadModelDef> readModel(const Json& entry, const std::string& wher
 
 struct RoadAssets final : EngineSystem {
   std::map<std::string, Handle<GameObject>, std::less<>> models;
+  // "<theme>/<model>": one mesh per theme and model, kept for every scene of the run.
+  std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> scenery;
 };
+
+bool readColor(const Json& value, Color& out) {
+  if (!value.is_array() || value.size() != 3) return false;
+  for (const Json& v : value) {
+    if (!v.is_number()) return false;
+  }
+  out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), 1};
+  return true;
+}
+
+// The theme the scene of that name is dressed in; the default highway when the table does not say.
+SceneryTheme sceneryTheme(const std::string& sceneName, std::string& themeName) {
+  SceneryTheme theme;
+  themeName = "highway";
+  const std::string source = std::string(kSceneryPath) + ".json";
+  const Asset asset = Resources::load(kSceneryPath);
+  const Json json = asset.text ? Json::parse(asset.text->text, nullptr, false) : Json();
+  if (!json.is_object()) {
+    logError("roads: " + source + " cannot be read; the road runs through the default fields");
+    return theme;
+  }
+  if (const auto scenes = json.find("scenes"); scenes != json.end() && scenes->is_object()) {
+    if (const auto named = scenes->find(sceneName); named != scenes->end() && named->is_string()) themeName = named->get<std::string>();
+  }
+  const auto themes = json.find("themes");
+  const Json* entry = nullptr;
+  if (themes != json.end() && themes->is_object()) {
+    if (const auto found = themes->find(themeName); found != themes->end()) entry = &*found;
+  }
+  if (!entry || !entry->is_object()) {
+    logError("roads: " + source + " has no theme \"" + themeName + "\"; the road runs through the default fields");
+    return theme;
+  }
+  const std::string where = "roads: " + source + ": themes." + themeName;
+  if (const auto kind = entry->find("kind"); kind == entry->end() || !kind->is_string() || !parseSceneryKind(kind->get<std::string>(), theme.kind)) {
+    logError(where + ".kind: not a known kind; highway is used");
+  }
+  static constexpr std::pair<const char*, Color SceneryTheme::*> kColors[] = {
+      {"ground", &SceneryTheme::ground}, {"field", &SceneryTheme::field}, {"leaves", &SceneryTheme::leaves},
+      {"rock", &SceneryTheme::rock},     {"water", &SceneryTheme::water}, {"sand", &SceneryTheme::sand}};
+  for (const auto& [key, member] : kColors) {
+    if (const auto value = entry->find(key); value != entry->end() && !readColor(*value, theme.*member)) {
+      logError(where + "." + key + ": expected [r, g, b]; the default is kept");
+    }
+  }
+  return theme;
+}
+
+// Hangs the scene's scenery under a placed segment, the mesh made once per theme and model.
+void dressSegment(Engine& engine, GameObject& segment, const RoadModelDef& def, int variant) {
+  auto* assets = engine.system<RoadAssets>();
+  if (!assets) assets = &engine.addSystem<RoadAssets>();
+  std::string themeName;
+  const SceneryTheme theme = sceneryTheme(engine.sceneName(), themeName);
+  std::shared_ptr<const Mesh>& mesh = assets->scenery[themeName + "/" + def.name];
+  if (!mesh) {
+    mesh = builtMesh(def.name + " Scenery " + themeName, sceneryBounds(def.length),
+                     [theme, def, variant] { return sceneryShape(theme, def.length, def.width, variant); });
+  }
+  GameObject& scenery = engine.create(ObjectDef{.name = "Scenery", .parent = &segment});
+  scenery.addComponent<MeshFilter>(mesh);
+  scenery.addComponent<MeshRenderer>().setSharedMaterial(paint(def.name + " Scenery", Color::white()));
+}
 
 GameObject& roadModel(Engine& engine, const RoadModelDef& def) {
   auto* assets = engine.system<RoadAssets>();
@@ -139,7 +206,7 @@ GameObject& buildRoadModel(Engine& engine, const RoadModelDef& def) {
   addBox(marks, def.name + " Lane Marks", {0, kMarkHeight * 0.5f, mid}, {kMarkWidth, kMarkHeight, def.length},
          paint(def.name + " Marks", Color::white()), false);
 
-  const auto concrete = paint(def.name + " Barrier", {0.7f, 0.7f, 0.7f, 1});
+  const auto concrete = paint(def.name + " Barrier", {0.52f, 0.54f, 0.56f, 1});
   const float side = (def.width + kBarrierWidth) * 0.5f;
   for (const auto& [name, x] : {std::pair{"Barrier Left", -side}, std::pair{"Barrier Right", side}}) {
     GameObject& barrier = engine.create(
@@ -166,9 +233,11 @@ KB_RoadPooling& buildRoadPool(Engine& engine, bool animateNow) {
   pool.roadAmountInPool = content.roadAmountInPool;
   pool.roadWidth = content.roadWidth;
   pool.asphaltLayer = LayerMask::maskOf(Layers::kAsphalt);
-  for (const RoadModelDef& def : content.models) {
+  for (std::size_t i = 0; i < content.models.size(); ++i) {
+    const RoadModelDef& def = content.models[i];
     GameObject& placed = engine.instantiate(roadModel(engine, def), Vector3{0, 0, content.startZ}, Quaternion::identity());
     placed.setName(def.name);
+    dressSegment(engine, placed, def, static_cast<int>(i));
     pool.roadObjects.push_back(RoadObjects{.roadObject = &placed});
   }
   poolObject.setActive(true);

@@ -4,7 +4,9 @@
 //
 // A segment model's root is the asphalt: a renderer and a thin ground box collider whose top is at y 0,
 // reaching from its z to z + length, on the Asphalt layer. Under it lie "Lane Marks" (Asphalt layer, as
-// long as the segment) and the two barriers (Barrier layer, solid).
+// long as the segment) and the two barriers (Barrier layer, solid). A race scene's copies also carry
+// "Scenery" (drawn only, on the Default layer): the world beyond the rails in the scene's theme, from
+// data/models/scenery.json by the scene's name, so it travels with its segment down the endless road.
 
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@ struct RoadContent {
 };
 
 inline constexpr const char* kRoadContentPath = "race/roads";
+inline constexpr const char* kSceneryPath = "models/scenery";
 
 // The content file; a bad entry is logged and left out, a missing file gives no models.
 RoadContent loadRoadContent();

@@ -1,5 +1,7 @@
 #include "race/traffic_models.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shader.h"
+#include "platform/render/vehicle_tables.h"
 #include "platform/resources/resources.h"
 #include "race/kb_traffic_car.h"
 #include "race/kb_traffic_pooling.h"
@@ -28,9 +31,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr float kTrafficMass = 1500;
-constexpr float kWheelRadius = 0.35f;
 constexpr float kWheelWidth = 0.25f;
-constexpr float kLightInset = 0.3f;
 
 bool readVector(const Json& value, Vector3& out) {
   if (!value.is_array() || value.size() != 3) return false;
@@ -54,12 +55,85 @@ std::shared_ptr<Material> paint(const std::string& name, Color color) {
   return material;
 }
 
-GameObject& boxPart(Engine& engine, GameObject& parent, std::string name, Vector3 position, Vector3 size,
-                    std::shared_ptr<Material> look, MeshShape shape = MeshShape::Box) {
-  GameObject& part = engine.create(ObjectDef{.name = name, .parent = &parent, .localPosition = position});
-  part.addComponent<MeshFilter>(std::make_shared<const Mesh>(Mesh{std::move(name), Bounds{{}, size * 0.5f}, shape}));
+GameObject& drawnPart(Engine& engine, GameObject& parent, std::string name, Vector3 position, std::shared_ptr<const Mesh> mesh,
+                      std::shared_ptr<Material> look) {
+  GameObject& part = engine.create(ObjectDef{.name = std::move(name), .parent = &parent, .localPosition = position});
+  part.addComponent<MeshFilter>(std::move(mesh));
   part.addComponent<MeshRenderer>().setSharedMaterial(std::move(look));
   return part;
+}
+
+// One kind's meshes, shared by every copy that takes it.
+struct TrafficKind {
+  BodyProfile shape;
+  std::shared_ptr<const Mesh> body;
+  std::shared_ptr<const Mesh> wheel;
+};
+
+struct TrafficLooks {
+  std::map<std::string, TrafficKind, std::less<>> kinds;
+  std::map<std::string, std::vector<std::string>, std::less<>> models;
+  std::vector<Color> paints;
+};
+
+TrafficKind makeKind(const std::string& name, const BodyProfile& shape) {
+  const Bounds wheelBounds{{0, 0, 0}, {kWheelWidth * 0.5f, shape.wheelRadius, shape.wheelRadius}};
+  return TrafficKind{.shape = shape,
+                     .body = builtMesh(name + " Shell", bodyBounds(shape), [shape] { return bodyShape(shape); }, true),
+                     .wheel = builtMesh(name + " Wheel", wheelBounds,
+                                        [radius = shape.wheelRadius] { return plainWheelShape(radius, kWheelWidth); })};
+}
+
+TrafficLooks readLooks() {
+  TrafficLooks looks;
+  const std::string source = std::string(kTrafficLooksPath) + ".json";
+  const Asset asset = Resources::load(kTrafficLooksPath);
+  if (!asset.text) {
+    logError("traffic: " + source + " cannot be read; traffic is drawn in its collider's size");
+    return looks;
+  }
+  for (const auto& [name, shape] : readBodyProfiles(asset.text->text, "kinds", source)) looks.kinds.emplace(name, makeKind(name, shape));
+  const Json json = Json::parse(asset.text->text, nullptr, false);
+  if (const auto models = json.is_object() ? json.find("models") : json.end(); json.is_object() && models != json.end() && models->is_object()) {
+    for (const auto& [model, kinds] : models->items()) {
+      std::vector<std::string> known;
+      for (const Json& kind : kinds.is_array() ? kinds : Json::array()) {
+        if (kind.is_string() && looks.kinds.contains(kind.get<std::string>())) {
+          known.push_back(kind.get<std::string>());
+        } else {
+          logError("traffic: " + source + ": models." + model + " names a kind that is not in \"kinds\"; it is left out");
+        }
+      }
+      looks.models.emplace(model, std::move(known));
+    }
+  }
+  if (const auto paints = json.is_object() ? json.find("paints") : json.end(); json.is_object() && paints != json.end() && paints->is_array()) {
+    for (const Json& paint : *paints) {
+      Color color;
+      if (readColor(paint, color)) looks.paints.push_back(color);
+    }
+  }
+  return looks;
+}
+
+const TrafficLooks& trafficLooks() {
+  static const TrafficLooks looks = readLooks();
+  return looks;
+}
+
+// The shape of a model the looks table does not know: a sedan in its collider's size.
+TrafficKind colliderKind(const TrafficModelDef& def) {
+  BodyProfile shape;
+  const float scale = (kGroundClearance + def.bodySize.y) / shape.height;
+  shape.length = def.bodySize.z;
+  shape.width = def.bodySize.x;
+  shape.wheelbase = def.bodySize.z * 0.6f;
+  shape.track = def.bodySize.x * 0.86f;
+  for (float BodyProfile::*height : {&BodyProfile::height, &BodyProfile::noseHeight, &BodyProfile::bonnetHeight,
+                                     &BodyProfile::deckHeight, &BodyProfile::tailHeight}) {
+    shape.*height *= scale;
+  }
+  return makeKind(def.name, shape);
 }
 
 Light& lamp(Engine& engine, GameObject& parent, std::string name, Vector3 position, Color color) {
@@ -104,7 +178,63 @@ std::optional<TrafficModelDef> readModel(const Json& entry, const std::string& w
 // The models built for one engine, so that every race scene of a run copies the same assets.
 struct TrafficAssets final : EngineSystem {
   std::map<std::string, Handle<GameObject>, std::less<>> models;
+  // Copies given a look so far: the next copy takes the next kind and paint.
+  int looksGiven = 0;
 };
+
+// Gives a traffic copy its kind and paint when it first starts. Deterministic: copies count up in the
+// order they start, and nothing draws from the engine's random numbers.
+class TrafficLook : public Component {
+public:
+  std::vector<TrafficKind> kinds;
+  Handle<GameObject> shell;
+  std::vector<Handle<GameObject>> wheels;  // FL, FR, RL, RR
+  std::vector<Handle<GameObject>> brakeLamps;
+  std::vector<Handle<GameObject>> signalLamps;  // FL, FR, RL, RR
+
+  void start() override;
+};
+
+void placeKind(const TrafficKind& kind, GameObject* shell, const std::vector<Handle<GameObject>>& wheels,
+               const std::vector<Handle<GameObject>>& brakeLamps, const std::vector<Handle<GameObject>>& signalLamps) {
+  const BodyProfile& p = kind.shape;
+  if (shell) shell->getComponent<MeshFilter>()->setSharedMesh(kind.body);
+  const float halfTrack = p.track * 0.5f, axle = p.wheelbase * 0.5f;
+  const Vector3 wheelAt[4] = {{-halfTrack, p.wheelRadius, axle}, {halfTrack, p.wheelRadius, axle},
+                              {-halfTrack, p.wheelRadius, -axle}, {halfTrack, p.wheelRadius, -axle}};
+  for (std::size_t i = 0; i < wheels.size() && i < 4; ++i) {
+    if (GameObject* wheel = wheels[i].get()) {
+      wheel->transform().setLocalPosition(wheelAt[i]);
+      wheel->getComponent<MeshFilter>()->setSharedMesh(kind.wheel);
+    }
+  }
+  const float hw = p.width * 0.5f, front = p.length * 0.5f;
+  const float tailY = std::max(p.rideHeight + 0.36f, p.tailHeight - 0.1f);
+  const float headY = std::max(p.rideHeight + 0.3f, p.noseHeight - 0.12f);
+  for (std::size_t i = 0; i < brakeLamps.size() && i < 2; ++i) {
+    if (GameObject* lamp = brakeLamps[i].get()) lamp->transform().setLocalPosition({(i == 0 ? -1.0f : 1.0f) * (hw - 0.25f), tailY, -front});
+  }
+  for (std::size_t i = 0; i < signalLamps.size() && i < 4; ++i) {
+    if (GameObject* lamp = signalLamps[i].get()) {
+      lamp->transform().setLocalPosition({(i % 2 == 0 ? -hw : hw), i < 2 ? headY : tailY, i < 2 ? front : -front});
+    }
+  }
+}
+
+void TrafficLook::start() {
+  if (kinds.empty()) return;
+  auto* assets = engine().system<TrafficAssets>();
+  const int turn = assets ? assets->looksGiven++ : 0;
+  const TrafficKind& kind = kinds[static_cast<std::size_t>(turn) % kinds.size()];
+  placeKind(kind, shell.get(), wheels, brakeLamps, signalLamps);
+  const auto& paints = trafficLooks().paints;
+  GameObject* body = shell.get();
+  if (body && !paints.empty()) {
+    // Step through the paints by a stride prime to their count, so that neighbours in the pool differ.
+    const Color paint = paints[(static_cast<std::size_t>(turn) * 5 + 3) % paints.size()];
+    if (auto own = body->getComponent<MeshRenderer>()->material()) own->setColor(paint);
+  }
+}
 
 GameObject& trafficModel(Engine& engine, const TrafficModelDef& def) {
   auto* assets = engine.system<TrafficAssets>();
@@ -160,39 +290,44 @@ GameObject& buildTrafficModel(Engine& engine, const TrafficModelDef& def) {
   body.setUseGravity(false);
 
   const Vector3 size = def.bodySize;
-  GameObject& shell =
-      boxPart(engine, car, "Body", {0, kGroundClearance + size.y * 0.5f, 0}, size, paint(def.name + " Paint", def.color), MeshShape::CarBody);
-  BoxCollider& collider = shell.addComponent<BoxCollider>();
+  GameObject& hull = engine.create(ObjectDef{.name = "Body", .parent = &car, .localPosition = {0, kGroundClearance + size.y * 0.5f, 0}});
+  BoxCollider& collider = hull.addComponent<BoxCollider>();
   collider.setSize(size);
 
   KB_TrafficCar& traffic = car.addComponent<KB_TrafficCar>();
   traffic.maximumSpeed = def.maximumSpeed;
   traffic.bodyCollider = &collider;
 
-  const auto rubber = paint(def.name + " Tyres", {0.05f, 0.05f, 0.05f, 1});
-  const float wheelX = size.x * 0.5f - kWheelWidth * 0.5f;
-  const float axleZ = size.z * 0.5f - kWheelRadius * 2;
-  const struct {
-    const char* name;
-    float x;
-    float z;
-  } wheels[] = {{"Wheel FL", -wheelX, axleZ}, {"Wheel FR", wheelX, axleZ}, {"Wheel RL", -wheelX, -axleZ}, {"Wheel RR", wheelX, -axleZ}};
-  for (const auto& w : wheels) {
-    traffic.wheelModels.emplace_back(boxPart(engine, car, w.name, {w.x, kWheelRadius, w.z},
-                                             {kWheelWidth, 2 * kWheelRadius, 2 * kWheelRadius}, rubber, MeshShape::Wheel));
+  std::vector<TrafficKind> kinds;
+  const TrafficLooks& looks = trafficLooks();
+  if (const auto named = looks.models.find(def.name); named != looks.models.end()) {
+    for (const std::string& kind : named->second) kinds.push_back(looks.kinds.find(kind)->second);
+  }
+  if (kinds.empty()) kinds.push_back(colliderKind(def));
+
+  GameObject& shell = drawnPart(engine, car, "Shell", {}, kinds[0].body, paint(def.name + " Paint", def.color));
+  shell.getComponent<MeshRenderer>()->setSharedMaterials(
+      {shell.getComponent<MeshRenderer>()->sharedMaterial(), paint(def.name + " Glass", {0.1f, 0.12f, 0.16f, 1})});
+  const auto rim = paint(def.name + " Rims", {0.6f, 0.62f, 0.64f, 1});
+  std::vector<Handle<GameObject>> wheels;
+  for (const char* name : {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"}) {
+    GameObject& wheel = drawnPart(engine, car, name, {}, kinds[0].wheel, rim);
+    traffic.wheelModels.emplace_back(wheel);
+    wheels.emplace_back(wheel);
   }
 
-  const float lampX = size.x * 0.5f - kLightInset;
-  const float lampY = kGroundClearance + size.y * 0.4f;
-  const float front = size.z * 0.5f;
   const Color red = Color::red();
   const Color amber{1, 0.55f, 0, 1};
-  traffic.brakeLights = {&lamp(engine, car, "BrakeLight L", {-lampX, lampY, -front}, red),
-                         &lamp(engine, car, "BrakeLight R", {lampX, lampY, -front}, red)};
-  traffic.signalLights = {&lamp(engine, car, "Signal FL", {-size.x * 0.5f, lampY, front}, amber),
-                          &lamp(engine, car, "Signal FR", {size.x * 0.5f, lampY, front}, amber),
-                          &lamp(engine, car, "Signal RL", {-size.x * 0.5f, lampY, -front}, amber),
-                          &lamp(engine, car, "Signal RR", {size.x * 0.5f, lampY, -front}, amber)};
+  traffic.brakeLights = {&lamp(engine, car, "BrakeLight L", {}, red), &lamp(engine, car, "BrakeLight R", {}, red)};
+  traffic.signalLights = {&lamp(engine, car, "Signal FL", {}, amber), &lamp(engine, car, "Signal FR", {}, amber),
+                          &lamp(engine, car, "Signal RL", {}, amber), &lamp(engine, car, "Signal RR", {}, amber)};
+  TrafficLook& look = car.addComponent<TrafficLook>();
+  look.kinds = std::move(kinds);
+  look.shell = shell;
+  look.wheels = wheels;
+  for (const Handle<Light>& light : traffic.brakeLights) look.brakeLamps.emplace_back(&light->gameObject());
+  for (const Handle<Light>& light : traffic.signalLights) look.signalLamps.emplace_back(&light->gameObject());
+  placeKind(look.kinds[0], &shell, wheels, look.brakeLamps, look.signalLamps);
   return car;
 }
 

@@ -3,10 +3,12 @@
 // counts, speeds and the lanes come from data/race/traffic.json; each model is registered with Resources
 // as "traffic/<name>".
 //
-// A traffic model is a box car: under its root (a rigid body with KB_TrafficCar) a "Body" box collider
-// and renderer that rides kGroundClearance above the road (its height is frozen, so it never touches the
-// road), four wheel models, two brake lights and four indicators. It has no head lights: a traffic car
-// destroys them when it first starts.
+// A traffic model: under its root (a rigid body with KB_TrafficCar) a "Body" box collider that rides
+// kGroundClearance above the road (its height is frozen, so it never touches the road), the drawn
+// "Shell", four wheel models, two brake lights and four indicators. It has no head lights: a traffic car
+// destroys them when it first starts. How it looks comes from data/models/traffic.json: each model comes
+// in one or more kinds (hatchback, sedan, SUV, van, truck, bus), and its copies take those kinds and the
+// table's paints in turn as they first start, so that a pool of one model is not a row of twins.
 
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ struct TrafficContent {
 
 inline constexpr float kGroundClearance = 0.3f;
 inline constexpr const char* kTrafficContentPath = "race/traffic";
+inline constexpr const char* kTrafficLooksPath = "models/traffic";
 
 // The content file; a bad entry is logged and left out, a missing file gives no models and no lanes.
 TrafficContent loadTrafficContent();

@@ -2,9 +2,8 @@
 // Procedural vertices for each mesh shape, built inside the unit box (-0.5..0.5 on every axis, +z forward,
 // +y up); a front end scales and moves them onto the mesh's bounds. Triangle lists, any winding.
 //
-// Each vertex names the material slot it takes its colour from (slot 1 falls back to slot 0 when the
-// renderer has one slot; kMarkingSlot is the road's white paint, no material's) and a shade that darkens
-// the colour, so one material colours a body, its trim and its lights differently.
+// Each vertex names where it takes its colour from (VertexPaint; the road's white paint is kMarkingSlot)
+// and a shade that darkens the colour, so one material colours a body, its trim and its lights differently.
 
 #include <vector>
 
@@ -12,16 +11,11 @@
 
 namespace nm {
 
-inline constexpr float kMarkingSlot = 2;
+inline constexpr float kMarkingSlot = static_cast<float>(VertexPaint::Fixed);
 
-struct MeshVertex {
-  float position[3];
-  float normal[3];
-  float uv[2];
-  float slot;
-  float shade;
-};
-
+// The fixed shapes; a Built shape gives nothing here.
 std::vector<MeshVertex> buildMeshGeometry(MeshShape shape);
+// The vertices of any mesh: its recipe's for a Built mesh, else its shape's.
+std::vector<MeshVertex> buildMeshGeometry(const Mesh& mesh);
 
 }  // namespace nm

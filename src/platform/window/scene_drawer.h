@@ -1,16 +1,19 @@
 #pragma once
 // Draws the 3D scene as the main camera sees it: every shown mesh renderer with its shape, material colours
-// and main texture, lit by the sun and the nearest car lamps, with glows on lit lamps, fog and weather, and
-// the camera's sharpening effect as a screen pass. Reads the scene; changes nothing in it.
+// and main texture, lit by the sun and the nearest car lamps, with glows on lit lamps, fog and weather, a
+// sky with sun or moon, stars and clouds, motion streaks when the eye moves fast, and the camera's
+// sharpening effect as a screen pass. Reads the scene; changes nothing in it.
 //
-// Needs a current OpenGL 3.3 context for its whole life. Nothing is allocated per frame once the lists have
-// grown to the scene's size.
+// Built meshes get their vertices on first draw, kept while the mesh lives. Needs a current OpenGL 3.3
+// context for its whole life. Nothing is allocated per frame once the lists have grown to the scene's size
+// and its meshes are built.
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
-#include "platform/render/mesh.h"
+#include "platform/render/mesh_geometry.h"
 #include "platform/window/gl.h"
 #include "platform/window/gl_math.h"
 #include "platform/window/gpu_program.h"
@@ -43,13 +46,24 @@ public:
   const SceneLook& look() const { return look_; }
 
 private:
+  struct ShapeBuffer {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei count = 0;  // indices
+  };
+  struct BuiltBuffer {
+    std::shared_ptr<const Mesh> mesh;  // held so that the key stays unique while the buffer lives
+    ShapeBuffer buffer;
+  };
   struct Item {
     Mat4 model;
     float normal[9];  // the inverse transpose of the model's 3x3, column-major
     Color colors[2];
     GLuint texture;
-    MeshShape shape;
+    const ShapeBuffer* buffer;
     int layer;
+    float glow[2];   // a head and a brake light beside it lit: 1, else 0
     float distance;  // from the eye along its view, once culled
   };
   struct Lamp {
@@ -58,16 +72,18 @@ private:
     float range;
     float distance;
   };
-  struct ShapeBuffer {
-    GLuint vao = 0;
-    GLuint vbo = 0;
-    GLsizei count = 0;
-  };
-
+  static ShapeBuffer upload(const std::vector<MeshVertex>& vertices);
+  static void release(ShapeBuffer& buffer);
   void gather(const Engine& engine);
   void visit(const GameObject& object);
   void addRenderer(const MeshRenderer& renderer);
   void addLight(const Light& light);
+  const ShapeBuffer* bufferFor(const std::shared_ptr<const Mesh>& mesh);
+  // Whether a head and a brake light beside the renderer are lit (1) or not (0).
+  void lampGlow(const MeshRenderer& renderer, float glow[2]) const;
+  void collectMeshes();
+  void drawSky(float seconds);
+  void drawStreaks(float seconds);
   void drawItems(bool transparent);
   void drawGlows();
   void drawWeather(float seconds);
@@ -78,10 +94,14 @@ private:
   GpuProgram glowProgram_;
   GpuProgram particleProgram_;
   GpuProgram sharpenProgram_;
-  std::array<ShapeBuffer, 5> shapes_{};
+  GpuProgram skyProgram_;
+  std::array<ShapeBuffer, 4> shapes_{};
+  std::unordered_map<const Mesh*, BuiltBuffer> built_;
+  std::uint64_t frames_ = 0;
   GLuint dynamicVao_ = 0;
   GLuint dynamicVbo_ = 0;
   GLuint emptyVao_ = 0;
+  GLuint cloudTexture_ = 0;
   GLuint targetFbo_ = 0;
   GLuint targetColor_ = 0;
   GLuint targetDepth_ = 0;
@@ -96,6 +116,10 @@ private:
   float sharpenStrength_ = 0;
   float sharpenEdges_ = 0;
   Vector3 eye_{};
+  Vector3 lastEye_{};
+  float aspect_ = 1;
+  float eyeSpeed_ = 0;  // m/s, smoothed
+  bool streetLights_ = false;
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;
   std::vector<Lamp> lamps_;

@@ -28,7 +28,8 @@ SceneLook sceneLook(const LookInputs& in) {
           .toSun = toSun,
           .ambient = Color{sky.r * 0.55f + 0.04f, sky.g * 0.55f + 0.04f, sky.b * 0.55f + 0.04f, 1},
           .fogDensity = fog,
-          .weather = in.weather};
+          .weather = in.weather,
+          .night = in.streetLights ? 1.0f : std::clamp((0.35f - brightness) / 0.25f, 0.0f, 1.0f)};
 }
 
 }  // namespace nm::window

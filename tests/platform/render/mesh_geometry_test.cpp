@@ -8,7 +8,7 @@ namespace nm {
 namespace {
 
 TEST(MeshGeometry, EveryShapeIsTrianglesInsideTheUnitBoxWithUnitNormals) {
-  for (const MeshShape shape : {MeshShape::Box, MeshShape::CarBody, MeshShape::Wheel, MeshShape::Road, MeshShape::GuardRail}) {
+  for (const MeshShape shape : {MeshShape::Box, MeshShape::Wheel, MeshShape::Road, MeshShape::GuardRail}) {
     const std::vector<MeshVertex> vertices = buildMeshGeometry(shape);
     ASSERT_FALSE(vertices.empty());
     EXPECT_EQ(vertices.size() % 3, 0u);
@@ -26,14 +26,12 @@ TEST(MeshGeometry, EveryShapeIsTrianglesInsideTheUnitBoxWithUnitNormals) {
   }
 }
 
-TEST(MeshGeometry, CarsHaveGlassAndRoadsHavePaintedLines) {
+TEST(MeshGeometry, RoadsHavePaintedLines) {
   const auto countSlot = [](MeshShape shape, float slot) {
     int n = 0;
     for (const MeshVertex& v : buildMeshGeometry(shape)) n += v.slot == slot ? 1 : 0;
     return n;
   };
-  EXPECT_GT(countSlot(MeshShape::CarBody, 1), 0);
-  EXPECT_GT(countSlot(MeshShape::CarBody, 0), countSlot(MeshShape::CarBody, 1));
   EXPECT_GT(countSlot(MeshShape::Road, kMarkingSlot), 0);
   EXPECT_EQ(countSlot(MeshShape::Box, 1) + countSlot(MeshShape::Box, kMarkingSlot), 0);
 }
