@@ -25,7 +25,7 @@ struct Crawl {
 
 Crawl crawl(bool watched) {
   testing::TempDir dir;
-  GameSession game(AppOptions{.seed = 1, .dataDir = dir.path().string()});
+  GameSession game(AppOptions{.seed = 3, .dataDir = dir.path().string()});
   Player player(game.engine(), false);
   EXPECT_TRUE(player.openMenu());
   const RaceRun run{.mode = RaceMode::OneWay, .distance = 100000, .skill = AutopilotSkill::Cautious, .maxSeconds = 60};
