@@ -169,10 +169,13 @@ RoadContent loadRoadContent() {
     return content;
   }
   if (const auto amount = json.find("roadAmountInPool"); amount != json.end()) {
-    if (amount->is_number_integer() && amount->get<int>() >= 1) {
+    // More segments than the view needs only cost frame time; a huge pool would stall the race.
+    constexpr long long kMaxRoadsInPool = 20;
+    if (amount->is_number_integer() && amount->get<long long>() >= 1 && amount->get<long long>() <= kMaxRoadsInPool) {
       content.roadAmountInPool = amount->get<int>();
     } else {
-      logError("roads: " + source + ".roadAmountInPool: expected a whole number of at least 1");
+      logError("roads: " + source + ".roadAmountInPool: expected a whole number in 1.." + std::to_string(kMaxRoadsInPool) +
+               "; the default " + std::to_string(content.roadAmountInPool) + " is kept");
     }
   }
   readPositive(json, "roadWidth", content.roadWidth, "roads: " + source);

@@ -166,10 +166,12 @@ std::optional<TrafficModelDef> readModel(const Json& entry, const std::string& w
     }
   }
   if (const auto count = entry.find("frequence"); count != entry.end()) {
-    if (count->is_number_integer() && count->get<int>() >= 0) {
+    // Each copy is a live traffic car: a count past this would stall the race.
+    constexpr long long kMaxCopies = 50;
+    if (count->is_number_integer() && count->get<long long>() >= 0 && count->get<long long>() <= kMaxCopies) {
       def.frequence = count->get<int>();
     } else {
-      logError(where + ".frequence: expected a whole number of at least 0; the default is kept");
+      logError(where + ".frequence: expected a whole number in 0.." + std::to_string(kMaxCopies) + "; the default is kept");
     }
   }
   return def;
