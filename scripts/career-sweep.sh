@@ -61,14 +61,16 @@ if [ "$raw" = 1 ]; then
   exit 0
 fi
 
-# The clock of each timed mission, by index: a timed loss before it ran out was a crash.
+# The clock of each timed mission, by index: a timed loss before it ran out was a crash. The race's
+# seconds count the countdown before the start too.
 clocks="$(grep -o '"missionTitle"[^}]*' "$content/career/missions.json" | awk '
   { clock = 0
     if (match($0, /"timeAttackTime": *[0-9.]+/)) { split(substr($0, RSTART, RLENGTH), a, ":"); clock = a[2] }
     if (match($0, /"comboTime": *[0-9.]+/)) { split(substr($0, RSTART, RLENGTH), a, ":"); clock = a[2] }
     print NR - 1, clock + 0 }')"
 
-awk -v seeds="$seeds" -v clocks="$clocks" '
+countdown=4
+awk -v seeds="$seeds" -v clocks="$clocks" -v countdown="$countdown" '
   BEGIN {
     n = split(seeds, seed, " ")
     split(clocks, c, "\n"); for (i in c) { split(c[i], kv, " "); clock[kv[1]] = kv[2] }
@@ -79,7 +81,7 @@ awk -v seeds="$seeds" -v clocks="$clocks" '
     m = $1; type[m] = $3; gsub(/_/, " ", type[m])
     if ($4 == "true") { cell = "W"; ++wins[m] }
     else if (type[m] == "ESCAPE") cell = "meter"
-    else cell = ($6 >= clock[m] - 0.05) ? "clock" : "crash"
+    else cell = ($6 >= clock[m] + countdown - 0.1) ? "clock" : "crash"
     result[m, $2] = cell; secs[m] += $6; near[m] += $7; ++races[m]
     if (!(m in seen)) { seen[m] = 1; order[++count] = m }
   }
