@@ -19,7 +19,7 @@ void buildLobby(Menu& m) {
   GameObject* main = m.handler.mainMenu.get();
   GameObject& lobby = panel(e, {.name = kLobbyPanel, .parent = main ? main : &m.ui, .at = {0, 100}, .active = false});
   const Handle<GameObject> shown(lobby);
-  button(e, {.name = name(buttons::kOnline), .parent = main ? main : &m.ui, .at = {0, -420}}).addAction([shown] {
+  button(e, {.name = name(buttons::kOnline), .parent = main ? main : &m.ui, .at = {0, -420}, .caption = "OnlineText"}).addAction([shown] {
     if (GameObject* made = shown.get()) made->setActive(!made->activeSelf());
   });
 
@@ -46,10 +46,10 @@ void buildLobby(Menu& m) {
   manager.infoText = &label(e, {.name = kInfoTextName, .parent = &lobby, .at = {0, -250}}, "WAITING PLAYER");
   manager.enemyAvatar = &image(e, {.name = kEnemyAvatarName, .parent = &lobby, .at = {300, 150}, .active = false});
 
-  button(e, {.name = name(buttons::kSignIn), .parent = &lobby, .at = {-500, -350}}, services, "SignIn");
-  button(e, {.name = name(buttons::kSetUserInfo), .parent = &lobby, .at = {-200, -350}}, manager, "SetUserInfo");
-  button(e, {.name = name(buttons::kMatch), .parent = &lobby, .at = {200, -350}}, manager, "MatchWithUser");
-  button(e, {.name = name(buttons::kExitRoom), .parent = &lobby, .at = {500, -350}}, manager, "ExitFromRoom");
+  button(e, {.name = name(buttons::kSignIn), .parent = &lobby, .at = {-500, -350}, .caption = "SignInText"}, services, "SignIn");
+  button(e, {.name = name(buttons::kSetUserInfo), .parent = &lobby, .at = {-200, -350}, .caption = "SetUserInfoText"}, manager, "SetUserInfo");
+  button(e, {.name = name(buttons::kMatch), .parent = &lobby, .at = {200, -350}, .caption = "MatchText"}, manager, "MatchWithUser");
+  button(e, {.name = name(buttons::kExitRoom), .parent = &lobby, .at = {500, -350}, .caption = "ExitRoomText"}, manager, "ExitFromRoom");
 }
 
 }  // namespace nm::scenes
