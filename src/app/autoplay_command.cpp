@@ -94,7 +94,7 @@ void run(const AppOptions& app, bool json) {
     std::string screen = outcome.screen.caption.empty() ? sayText("results", "结果") : outcome.screen.caption;
     nlohmann::json totals = nlohmann::json::object();
     for (const auto& [label, text] : outcome.screen.totals) {
-      screen += "; " + label + " " + text;
+      screen += "; " + std::string(sayLabel(label)) + " " + text;
       totals[label] = text;
     }
     screen += "; " + outcome.screen.expCaption + sayText(" level ", " 等级 ") + outcome.screen.expLevel;

@@ -58,7 +58,7 @@ void printScreen(const GarageScreen& screen, bool json) {
   for (const GarageItem& i : screen.items) {
     if (i.category != category) {
       category = i.category;
-      std::cout << category << ":\n";
+      std::cout << sayLabel(category) << ":\n";
     }
     std::cout << "  " << std::left << std::setw(10) << i.item << i.label << (i.level.empty() ? "" : "  " + i.level) << "\n";
   }
