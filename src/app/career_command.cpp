@@ -178,7 +178,7 @@ void play(const AppOptions& app, const CareerOptions& options) {
             << outcome.screen.caption << "\n"
             << say("Bonus paid: ", "奖励金币: ") << paid << "\n"
             << say("Coins: ", "金币: ") << coinsBefore << " -> " << coinsAfter << "\n"
-            << "CarrierLevel: " << levelBefore << " -> " << levelAfter << "\n";
+            << say("Missions done: ", "已完成任务: ") << levelBefore << " -> " << levelAfter << "\n";
 }
 
 }  // namespace

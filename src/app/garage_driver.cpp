@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 
+#include "garage/game_text.h"
 #include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
 #include "garage/kb_modification_upgrade.h"
@@ -139,6 +140,14 @@ bool carOwned(int index, const std::string& carObject) {
 }
 
 }  // namespace
+
+std::string panelText(const std::string& panel) {
+  if (panel == "success") return localized("PurchaseDoneText", "购买成功");
+  if (panel == "not enough coins") return localized("EnoughMoneyLabel", "金币不足");
+  if (panel == "no token") return localized("EnoughTokenText", "代币不足");
+  if (panel == "prize") return localized("PrizeTitleText", "你赢得了");
+  return panel;
+}
 
 bool GarageDriver::showing(const char* panel) const { return engine_.find(panel) != nullptr; }
 

@@ -40,6 +40,9 @@ struct PressOutcome {
   Showroom after;          // balances afterwards
 };
 
+// A panel name of PressOutcome as the panel words it, in the chosen language; an unknown name as it is.
+std::string panelText(const std::string& panel);
+
 struct SpinOutcome {
   PressOutcome press;
   int result = -1;         // the drawn result 0..6; -1 when no spin ran
