@@ -20,6 +20,22 @@ constexpr int kCoinCars = 3;
 constexpr int kRunMetres = 1500;
 constexpr int kTimeAttackMetres = 1000;
 
+// A step's name as the text transcript tags it; the JSON keeps the English name.
+std::string stepWord(const std::string& step) {
+  static constexpr std::pair<std::string_view, std::string_view> kChinese[] = {
+      {"first launch", "首次启动"},    {"showroom", "展厅"},        {"ad", "广告"},
+      {"coin video", "金币视频"},      {"one-way race", "单向比赛"}, {"two-way race", "双向比赛"},
+      {"time-attack race", "计时挑战"}, {"bomb race", "逃脱比赛"},   {"double", "双倍"},
+      {"menu", "菜单"},                {"lucky wheel", "幸运转盘"},  {"garage", "车库"},
+      {"garage upgrade", "车库升级"},  {"garage paint", "车库喷漆"}, {"end", "结束"},
+  };
+  if (speaksEnglish()) return step;
+  for (const auto& [english, chinese] : kChinese) {
+    if (english == step) return std::string(chinese);
+  }
+  return step;
+}
+
 struct Transcript {
   bool json = false;
   nlohmann::json steps = nlohmann::json::array();
@@ -30,7 +46,7 @@ struct Transcript {
       detail["text"] = text;
       steps.push_back(std::move(detail));
     } else {
-      std::cout << "[" << step << "] " << text << "\n";
+      std::cout << "[" << stepWord(step) << "] " << text << "\n";
     }
   }
 };
@@ -94,7 +110,7 @@ void run(const AppOptions& app, bool json) {
     std::string screen = outcome.screen.caption.empty() ? sayText("results", "结果") : outcome.screen.caption;
     nlohmann::json totals = nlohmann::json::object();
     for (const auto& [label, text] : outcome.screen.totals) {
-      screen += "; " + label + " " + text;
+      screen += "; " + std::string(sayLabel(label)) + " " + text;
       totals[label] = text;
     }
     screen += "; " + outcome.screen.expCaption + sayText(" level ", " 等级 ") + outcome.screen.expLevel;

@@ -12,6 +12,7 @@
 #include "game_session.h"
 #include "platform/settings/prefs.h"
 #include "player.h"
+#include "race/kb_game_play_handler.h"
 #include "race/tq_carrier_level.h"
 #include "race/tq_carrier_start.h"
 #include "scenes/button_names.h"
@@ -68,7 +69,6 @@ std::string_view stateKey(State state) {
 std::vector<MissionView> readMissions(Engine& engine) {
   std::vector<MissionView> missions;
   const int level = Prefs::getInt(keys::kCarrierLevel, 0);
-  const bool chinese = selectedLanguage() == Language::Chinese;
   for (int i = 0;; ++i) {
     const GameObject* button = engine.find(buttons::careerMission(i));
     const auto* mission = button ? button->getComponent<TQ_CarrierLevel>() : nullptr;
@@ -76,11 +76,10 @@ std::vector<MissionView> readMissions(Engine& engine) {
     MissionView view;
     view.index = i;
     view.number = i + 1;
-    view.title = chinese ? TQ_CarrierLevel::GetName(mission->missionTitle) : mission->missionTitle;
+    view.title = TQ_CarrierLevel::GetName(mission->missionTitle);
     view.state = i < level ? State::Completed : (i == level ? State::Current : State::Locked);
-    const auto shown = [chinese](const std::string& line) { return chinese ? TQ_CarrierLevel::ReplaceUnits(line) : line; };
-    for (int line = 0; line < 3; ++line) view.description.push_back(shown(mission->info[static_cast<std::size_t>(line)]));
-    view.description.push_back(shown(mission->info[view.state == State::Completed ? 4 : 3]));
+    for (int line = 0; line < 3; ++line) view.description.push_back(TQ_CarrierLevel::InfoLine(mission->info[static_cast<std::size_t>(line)]));
+    view.description.push_back(TQ_CarrierLevel::InfoLine(mission->info[view.state == State::Completed ? 4 : 3]));
     view.bonus = view.state == State::Completed ? mission->coin / 8 : mission->coin;
     missions.push_back(std::move(view));
   }
@@ -155,7 +154,7 @@ void play(const AppOptions& app, const CareerOptions& options) {
               .mission = drivingFor(setUp)};
   const RaceOutcome outcome = player.driveRace(run, {});
   if (!outcome.finished) fail(outcome.failure);
-  const bool won = outcome.screen.caption == "你赢了分数是";
+  const bool won = outcome.screen.caption == KB_GamePlayHandler::wonCaption();
   const int paid = won ? setUp.coin : 0;
   const int levelAfter = Prefs::getInt(keys::kCarrierLevel, 0);
   const int coinsAfter = Prefs::getInt(keys::kCurrency);
@@ -175,11 +174,11 @@ void play(const AppOptions& app, const CareerOptions& options) {
               << "\n";
     return;
   }
-  std::cout << say("Mission ", "任务 ") << mission + 1 << " [" << mission << "]: " << setUp.mode << "\n"
+  std::cout << say("Mission ", "任务 ") << mission + 1 << " [" << mission << "]: " << TQ_CarrierLevel::GetName(setUp.mode) << "\n"
             << outcome.screen.caption << "\n"
             << say("Bonus paid: ", "奖励金币: ") << paid << "\n"
             << say("Coins: ", "金币: ") << coinsBefore << " -> " << coinsAfter << "\n"
-            << "CarrierLevel: " << levelBefore << " -> " << levelAfter << "\n";
+            << say("Missions done: ", "已完成任务: ") << levelBefore << " -> " << levelAfter << "\n";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // nearmiss cars: measures every catalogue car on a flat test track, stock and at full upgrades; with
 // --mine, one car also as the data folder has it fitted.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
+#include "menu/kb_main_menu_handler.h"
 #include "platform/settings/installation_settings.h"
 
 namespace nm::app {
@@ -23,6 +25,22 @@ struct CarsOptions {
 };
 
 const char* setupOf(const CarFigures& f) { return f.fitted ? "fitted" : f.upgraded ? "full" : "stock"; }
+
+std::string setupWord(const CarFigures& f) {
+  return sayText(setupOf(f), f.fitted ? "已改装" : f.upgraded ? "满级" : "原厂");
+}
+
+// Text padded with spaces to `columns` terminal columns, on the left when `right`; a CJK character (three
+// UTF-8 bytes) takes two.
+std::string padded(const std::string& text, int columns, bool right = false) {
+  int used = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++used;
+    if ((c & 0xF0) == 0xE0) ++used;
+  }
+  const std::string spaces(static_cast<std::size_t>(std::max(0, columns - used)), ' ');
+  return right ? spaces + text : text + spaces;
+}
 
 // The data folder's settings as last committed, read without a lock; none when the folder has no store.
 std::vector<SettingsEntry> storedSettings(const AppOptions& app) {
@@ -55,11 +73,14 @@ std::string seconds(float s) {
 }
 
 void printTable(const std::vector<CarFigures>& figures) {
-  std::printf("%-3s %-10s %-7s %8s %6s %7s %7s %7s %7s %6s %6s\n", "#", "car", "setup", "price", "rated", "0-100 s",
-              "0-200 s", "top", "100-0 m", "peak g", "lat g");
+  std::printf("%-3s %s %s %s %s %7s %7s %s %7s %6s %6s\n", "#", padded(sayText("car", "车辆"), 12).c_str(),
+              padded(sayText("setup", "配置"), 7).c_str(), padded(sayText("price", "价格"), 8, true).c_str(),
+              padded(sayText("rated", "额定"), 6, true).c_str(), "0-100 s", "0-200 s",
+              padded(sayText("top", "极速"), 7, true).c_str(), "100-0 m", "peak g", "lat g");
   for (const CarFigures& f : figures) {
-    std::printf("%-3d %-10s %-7s %8d%s %5.0f %7s %7s %7.1f %7.1f %6.2f %6.2f\n", f.index, f.name.c_str(),
-                setupOf(f), f.price, f.coinPrice ? "c" : "y", f.ratedSpeed, seconds(f.zeroTo100).c_str(),
+    const std::string name = speaksEnglish() ? f.name : KB_MainMenuHandler::GetName(f.name);
+    std::printf("%-3d %s %s %8d%s %5.0f %7s %7s %7.1f %7.1f %6.2f %6.2f\n", f.index, padded(name, 12).c_str(),
+                padded(setupWord(f), 7).c_str(), f.price, f.coinPrice ? "c" : "y", f.ratedSpeed, seconds(f.zeroTo100).c_str(),
                 seconds(f.zeroTo200).c_str(), f.topSpeed, f.stop100, f.peakDeceleration, f.lateralGrip);
   }
   std::fflush(stdout);

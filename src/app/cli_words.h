@@ -34,7 +34,8 @@ inline std::string_view say(std::string_view english, std::string_view chinese) 
   return speaksEnglish() ? english : chinese;
 }
 
-// A results row's label as the command line prints it; the JSON keeps the English label as its key.
+// A results row's label, a garage category or a wheel prize's kind as the command line prints it; the JSON
+// and the commands' arguments keep the English word.
 inline std::string_view sayLabel(std::string_view label) {
   static constexpr std::pair<std::string_view, std::string_view> kChinese[] = {
       {"points", "分数"},
@@ -48,6 +49,13 @@ inline std::string_view sayLabel(std::string_view label) {
       {"oncoming coins", "逆行金币"},
       {"coins", "金币"},
       {"tokens", "代币"},
+      {"paint", "车漆"},
+      {"sticker", "车贴"},
+      {"wheel", "轮毂"},
+      {"upgrade", "升级"},
+      {"caliper", "卡钳"},
+      {"camber", "外倾"},
+      {"suspension", "悬挂"},
   };
   if (speaksEnglish()) return label;
   for (const auto& [english, chinese] : kChinese) {

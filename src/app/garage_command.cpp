@@ -58,7 +58,7 @@ void printScreen(const GarageScreen& screen, bool json) {
   for (const GarageItem& i : screen.items) {
     if (i.category != category) {
       category = i.category;
-      std::cout << category << ":\n";
+      std::cout << sayLabel(category) << ":\n";
     }
     std::cout << "  " << std::left << std::setw(10) << i.item << i.label << (i.level.empty() ? "" : "  " + i.level) << "\n";
   }
@@ -82,7 +82,7 @@ void printPress(const GarageOptions& options, const Showroom& before, const Pres
   }
   std::cout << say("Car ", "车 ") << outcome.after.carIndex << ": " << outcome.after.carName << "\n"
             << outcome.message << "\n";
-  if (!outcome.panel.empty()) std::cout << say("Panel: ", "面板: ") << outcome.panel << "\n";
+  if (!outcome.panel.empty()) std::cout << say("Panel: ", "面板: ") << panelText(outcome.panel) << "\n";
   std::cout << say("Label: ", "标签: ") << outcome.label << "\n"
             << say("Balances: coins ", "余额: 金币 ") << before.coins << " -> " << outcome.after.coins
             << say(", tokens ", ", 代币 ") << before.tokens

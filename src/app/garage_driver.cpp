@@ -7,9 +7,12 @@
 #include <array>
 #include <cctype>
 
+#include "foundation/localization.h"
 #include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
+#include "garage/kb_modification_upgrade.h"
 #include "garage/paint_colors.h"
+#include "garage/shop_item.h"
 #include "garage/tq_lucky_wheel.h"
 #include "menu/kb_main_menu_handler.h"
 #include "platform/core/engine.h"
@@ -107,7 +110,9 @@ std::string itemName(const Category& c, const std::string& id) {
   return id;
 }
 
-bool ownedLabel(const std::string& label) { return label == "已解锁" || label == "UNLOCKED" || label == "升级"; }
+bool ownedLabel(const std::string& label) {
+  return label == unlockedLabel() || label == KB_ModificationUpgrade::completeLabel();
+}
 
 bool isSwitch(const std::string& id) { return id == "Siren" || id == "NOS" || id == "Turbo"; }
 
@@ -135,6 +140,14 @@ bool carOwned(int index, const std::string& carObject) {
 }
 
 }  // namespace
+
+std::string panelText(const std::string& panel) {
+  if (panel == "success") return localized("PurchaseDoneText", "购买成功");
+  if (panel == "not enough coins") return localized("EnoughMoneyLabel", "金币不足");
+  if (panel == "no token") return localized("EnoughTokenText", "代币不足");
+  if (panel == "prize") return localized("PrizeTitleText", "你赢得了");
+  return panel;
+}
 
 bool GarageDriver::showing(const char* panel) const { return engine_.find(panel) != nullptr; }
 
@@ -249,7 +262,7 @@ PressOutcome GarageDriver::press(const std::string& action, const std::string& c
   const bool owned = ownedLabel(before);
   const bool upgrade = categoryName == "upgrade";
   if (action == "buy" && owned) {
-    const bool full = upgrade && before == "升级" && !isSwitch(id);
+    const bool full = upgrade && before == KB_ModificationUpgrade::completeLabel() && !isSwitch(id);
     return refuse(categoryName + " " + named +
                   (full ? sayText(" is fully upgraded", " 已升到最高级") : sayText(" is owned already", " 已经拥有")) + " (" +
                   before + ")");

@@ -14,8 +14,8 @@ namespace nm::app {
 struct GarageItem {
   std::string category;  // paint, wheel, upgrade, caliper, sticker, camber, suspension
   std::string item;      // what the command line names it by: a colour, an index or an upgrade name
-  std::string label;     // the button's label: a price, "已解锁", "UNLOCKED", "升级", "1500金币"
-  std::string level;     // upgrades: "LVL 3" or "ON"/"OFF"; empty otherwise
+  std::string label;     // the button's label: a price, the owned text or an upgrade's price or complete text
+  std::string level;     // upgrades: the level or the on/off word the garage shows; empty otherwise
 };
 
 // One performance bar: the value it shows and the value it moves to.
@@ -39,6 +39,9 @@ struct PressOutcome {
   std::string label;       // the item's label afterwards
   Showroom after;          // balances afterwards
 };
+
+// A panel name of PressOutcome as the panel words it, in the chosen language; an unknown name as it is.
+std::string panelText(const std::string& panel);
 
 struct SpinOutcome {
   PressOutcome press;

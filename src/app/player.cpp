@@ -7,6 +7,7 @@
 #include "cli_words.h"
 #include "foundation/prefs_keys.h"
 #include "foundation/stored_float.h"
+#include "foundation/localization.h"
 #include "menu/kb_main_menu_handler.h"
 #include "platform/core/game_object.h"
 #include "platform/framework/player_cars.h"
@@ -120,6 +121,16 @@ std::string_view raceModeName(RaceMode mode) {
   return "?";
 }
 
+std::string raceModeWord(RaceMode mode) {
+  switch (mode) {
+    case RaceMode::OneWay: return localized("OneWayText", "单向");
+    case RaceMode::TwoWay: return localized("TwoWayText", "双向");
+    case RaceMode::TimeAttack: return localized("TimeAttackText", "计时挑战");
+    case RaceMode::Bomb: return localized("BombText", "逃脱");
+  }
+  return "?";
+}
+
 void Player::frame() {
   if (!realtime_) {
     engine_.step(kFrameSeconds);
@@ -173,6 +184,8 @@ Showroom Player::showroom() const {
   if (index < menu->createdCars.size() && menu->createdCars[index] && index < catalogue.size()) {
     // The showroom's rule: it races only a car stored as owned (1) or free in the catalogue.
     const Cars& entry = catalogue[index];
+    // The configured name under English, else the showroom's display name for it.
+    view.carName = speaksEnglish() ? entry.name : KB_MainMenuHandler::GetName(entry.name);
     view.owned = Prefs::getInt(keys::ownedKey(menu->createdCars[index]->name())) == 1 || entry.unlocked ||
                  entry.price < 1;
   }

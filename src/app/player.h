@@ -19,7 +19,7 @@ enum class RaceMode { OneWay, TwoWay, TimeAttack, Bomb };
 
 struct Showroom {
   int carIndex = 0;
-  std::string carName;   // as the name label shows it
+  std::string carName;   // in the chosen language: the configured name or its display name
   std::string price;     // the price label
   bool owned = false;
   int coins = 0;
@@ -113,5 +113,7 @@ std::optional<AutopilotSkill> autopilotSkillFromName(std::string_view name);
 // What to tell a player who named a skill that autopilotSkillFromName does not know.
 std::string unknownSkill(std::string_view name);
 std::string_view raceModeName(RaceMode mode);
+// The mode as the menu's mode buttons word it, in the chosen language.
+std::string raceModeWord(RaceMode mode);
 
 }  // namespace nm::app

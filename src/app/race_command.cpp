@@ -63,7 +63,7 @@ struct Double {
   RewardAnswer answer = RewardAnswer::NotRequested;
 };
 
-void printText(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, std::string_view mode,
+void printText(const Showroom& before, const Showroom& after, const RaceOutcome& outcome, const std::string& mode,
                const Double& doubled) {
   std::cout << say("Race: ", "比赛: ") << mode << say(" in ", " 车辆 ") << before.carName << say(" (car ", " (车 ")
             << before.carIndex << "), " << outcome.simulatedSeconds << say(" s of race time\n", " 秒比赛时间\n");
@@ -235,7 +235,7 @@ void run(const AppOptions& app, const RaceOptions& options) {
   if (options.json) {
     printJson(before, after, outcome, raceModeName(race.mode), doubled, placementsJson(bridge, placementsFrom));
   } else {
-    printText(before, after, outcome, raceModeName(race.mode), doubled);
+    printText(before, after, outcome, raceModeWord(race.mode), doubled);
   }
   if (doubled.asked && doubled.answer != RewardAnswer::Granted) {
     fail(sayText("the race was not doubled: ", "比赛没有翻倍: ") + describeFailure(doubled.answer, placements::kWatchVideoX2));

@@ -44,7 +44,7 @@ void print(const WheelOptions& options, const Showroom& before, const PressOutco
     return;
   }
   if (spin && spin->result >= 0) {
-    std::cout << say("Result ", "结果 ") << spin->result << " (" << spin->prize << "): " << spin->text << "\n";
+    std::cout << say("Result ", "结果 ") << spin->result << " (" << sayLabel(spin->prize) << "): " << spin->text << "\n";
   } else {
     std::cout << press.message << "\n";
   }

@@ -5,6 +5,7 @@
 
 #include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/localization.h"
 #include "garage/garage_showroom.h"
 #include "garage/kb_mod_applier.h"
 #include "platform/core/engine.h"
@@ -74,13 +75,17 @@ void KB_ModHandler::update() {
 }
 
 void KB_ModHandler::updateLabels(const KB_ModApplier& applier) {
-  write(speedUpgradeLevel, "LVL " + std::to_string(applier.speedLevel()));
-  write(handlingUpgradeLevel, "LVL " + std::to_string(applier.handlingLevel()));
-  write(brakeUpgradeLevel, "LVL " + std::to_string(applier.brakeLevel()));
+  const std::string levelFormat = localized("LevelFormat", "LVL {0}");
+  const auto level = [&levelFormat](int value) { return formatText(levelFormat, {std::to_string(value)}); };
+  write(speedUpgradeLevel, level(applier.speedLevel()));
+  write(handlingUpgradeLevel, level(applier.handlingLevel()));
+  write(brakeUpgradeLevel, level(applier.brakeLevel()));
+  const std::string on = localized("OnText", "ON");
+  const std::string off = localized("OffText", "OFF");
   const GameObject* siren = applier.attachedFrontSiren.get();
-  write(sirenUpgradeLevel, applier.isSirenPurchased && siren && siren->activeSelf() ? "ON" : "OFF");
-  write(nosUpgradeLevel, applier.isNOSPurchased ? "ON" : "OFF");
-  write(turboUpgradeLevel, applier.isTurboPurchased ? "ON" : "OFF");
+  write(sirenUpgradeLevel, applier.isSirenPurchased && siren && siren->activeSelf() ? on : off);
+  write(nosUpgradeLevel, applier.isNOSPurchased ? on : off);
+  write(turboUpgradeLevel, applier.isTurboPurchased ? on : off);
   const auto pips = [this](const std::array<Handle<Image>, kPips>& row, int level) {
     for (int i = 0; i < kPips; ++i) {
       Image* pip = row[static_cast<std::size_t>(i)].get();

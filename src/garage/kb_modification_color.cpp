@@ -24,7 +24,7 @@ void KB_ModificationColor::update() {
   const std::string key = ownedKey();
   if (key.empty()) return;
   keepOwnership(colorPrice, key, unlocked);
-  if (carriesButton()) showPrice(unlocked, colorPrice, kUnlockedLabel, priceLabel, priceImage);
+  if (carriesButton()) showPrice(unlocked, colorPrice, priceLabel, priceImage);
 }
 
 void KB_ModificationColor::OnClick() {

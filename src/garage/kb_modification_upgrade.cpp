@@ -4,6 +4,7 @@
 
 #include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/localization.h"
 #include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
 #include "garage/shop_item.h"
@@ -16,9 +17,6 @@
 namespace nm {
 
 namespace {
-
-constexpr std::string_view kCompleteLabel = "升级";
-constexpr std::string_view kCoins = "金币";
 
 bool isSwitch(UpgradeClass c) { return c == UpgradeClass::Siren || c == UpgradeClass::NOS || c == UpgradeClass::Turbo; }
 
@@ -51,10 +49,13 @@ void KB_ModificationUpgrade::update() {
   if (!car) return;
   fullyUpgraded = complete(*car);
   if (Text* label = priceLabel.get()) {
-    std::string shown = fullyUpgraded ? std::string(kCompleteLabel) : std::to_string(upgradePrice) + std::string(kCoins);
+    std::string shown = fullyUpgraded ? completeLabel()
+                                      : formatText(localized("ItemPriceFormat", "{0}金币"), {std::to_string(upgradePrice)});
     if (label->text() != shown) label->setText(std::move(shown));
   }
 }
+
+std::string KB_ModificationUpgrade::completeLabel() { return localized("UpgradeText", "升级"); }
 
 void KB_ModificationUpgrade::upgrade() const {
   KB_ModHandler* garage = engine().findObjectOfType<KB_ModHandler>();

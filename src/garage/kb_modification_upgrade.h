@@ -3,6 +3,8 @@
 // nitrous or turbo (bought once). It acts on the applier it is bound to: the active car's, bound when the
 // item is enabled and again whenever a car's applier is enabled.
 
+#include <string>
+
 #include "garage/applier_bindable.h"
 #include "platform/core/handle.h"
 
@@ -31,8 +33,10 @@ public:
   void awake() override;
   // Binds to the active car's applier.
   void onEnable() override;
-  // fullyUpgraded and the label: "升级" when complete, else the price followed by "金币".
+  // fullyUpgraded and the label: completeLabel(), else the price in coins.
   void update() override;
+  // The label of a complete upgrade, in the chosen language.
+  static std::string completeLabel();
 
   void OnClick();
   // Charges the price once, after the upgrade is applied; nothing when the balance is short or the

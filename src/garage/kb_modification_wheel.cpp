@@ -37,7 +37,7 @@ void KB_ModificationWheel::update() {
   const std::string key = ownedKey();
   if (key.empty()) return;
   keepOwnership(wheelPrice(), key, unlocked, catalogueUnlocked());
-  if (carriesButton()) showPrice(unlocked, wheelPrice(), kUnlockedLabel, priceLabel, priceImage);
+  if (carriesButton()) showPrice(unlocked, wheelPrice(), priceLabel, priceImage);
 }
 
 void KB_ModificationWheel::OnClick() {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/prefs_keys.h"
+#include "foundation/localization.h"
 #include "garage/garage_showroom.h"
 #include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
@@ -47,12 +48,13 @@ bool ShopItem::keepOwnership(int price, const std::string& key, bool& unlocked, 
   return unlocked;
 }
 
-void ShopItem::showPrice(bool unlocked, int price, std::string_view ownedText, const Handle<Text>& label,
-                         const Handle<Image>& image) {
+std::string unlockedLabel() { return localized("UnlockedText", "已解锁"); }
+
+void ShopItem::showPrice(bool unlocked, int price, const Handle<Text>& label, const Handle<Image>& image) {
   if (Image* picture = image.get(); picture && picture->enabled() == unlocked) picture->setEnabled(!unlocked);
   Text* text = label.get();
   if (!text) return;
-  std::string shown = unlocked ? std::string(ownedText) : std::to_string(price);
+  std::string shown = unlocked ? unlockedLabel() : std::to_string(price);
   if (text->text() != shown) text->setText(std::move(shown));
 }
 

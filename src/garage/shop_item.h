@@ -16,9 +16,8 @@ class Image;
 class KB_ModHandler;
 class Text;
 
-// Texts a bought item shows in place of its price.
-inline constexpr std::string_view kUnlockedLabel = "已解锁";
-inline constexpr std::string_view kUnlockedLabelEnglish = "UNLOCKED";
+// The text a bought item shows in place of its price, in the chosen language.
+std::string unlockedLabel();
 
 class ShopItem : public Component {
 public:
@@ -35,9 +34,8 @@ protected:
   // The per-frame ownership rule: a free item (not a prize item) records its key the first time it is
   // shown; then unlocked follows the key (or alsoOwned). Returns unlocked.
   bool keepOwnership(int price, const std::string& key, bool& unlocked, bool alsoOwned = false) const;
-  // The owned text, or the price with the price image shown; each written only when it differs.
-  static void showPrice(bool unlocked, int price, std::string_view ownedText, const Handle<Text>& label,
-                        const Handle<Image>& image);
+  // unlockedLabel(), or the price with the price image shown; each written only when it differs.
+  static void showPrice(bool unlocked, int price, const Handle<Text>& label, const Handle<Image>& image);
   // The first text among this object's descendants and the image on its object or above it.
   void findLabel(Handle<Text>& label, Handle<Image>& image) const;
   bool carriesButton() const;

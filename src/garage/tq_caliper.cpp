@@ -16,7 +16,7 @@ void TQ_Caliper::update() {
   const std::string key = ownedKey();
   if (key.empty()) return;
   keepOwnership(caliperPrice, key, unlocked);
-  showPrice(unlocked, caliperPrice, kUnlockedLabel, priceLabel, priceImage);
+  showPrice(unlocked, caliperPrice, priceLabel, priceImage);
 }
 
 void TQ_Caliper::OnClick() {

@@ -26,7 +26,7 @@ void TQ_Camber::update() {
   const std::string key = ownedKey();
   if (key.empty()) return;
   keepOwnership(camberPrice, key, unlocked);
-  showPrice(unlocked, camberPrice, kUnlockedLabelEnglish, priceLabel, priceImage);
+  showPrice(unlocked, camberPrice, priceLabel, priceImage);
 }
 
 void TQ_Camber::OnClick() {

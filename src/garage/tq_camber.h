@@ -1,6 +1,6 @@
 #pragma once
 // One camber setting of the part shop (front and rear angles): bought when pressed while not owned, set
-// through the showroom when owned. Its owned label is the English "UNLOCKED".
+// through the showroom when owned.
 
 #include "garage/shop_item.h"
 

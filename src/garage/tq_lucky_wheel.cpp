@@ -4,10 +4,12 @@
 
 #include "foundation/balance.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/localization.h"
 #include "garage/garage_showroom.h"
 #include "garage/kb_mod_applier.h"
 #include "garage/kb_modification_color.h"
 #include "garage/kb_modification_wheel.h"
+#include "garage/paint_colors.h"
 #include "garage/shop_item.h"
 #include "garage/tq_sticker.h"
 #include "platform/audio/audio_source.h"
@@ -24,20 +26,6 @@ namespace {
 
 // An integer in [low, high], both ends included.
 int draw(int low, int high) { return Random::range(low, high + 1); }
-
-constexpr std::array<std::string_view, 11> kPaintTexts = {
-    "",
-    "你获得了灰色车漆",
-    "你获得了黑色车漆",
-    "你获得了黄色车漆",
-    "你获得了橙色车漆",
-    "你获得了红色车漆",
-    "你获得了紫色车漆",
-    "你获得了绿色车漆",
-    "你获得了蓝色车漆",
-    "你获得了深蓝车漆",
-    "你获得了粉色车漆",
-};
 
 }  // namespace
 
@@ -68,10 +56,10 @@ bool TQ_LuckyWheel::validPrize(int result, int amount) {
   }
 }
 
-std::string_view TQ_LuckyWheel::paintText(int colorNumber) {
-  return colorNumber >= 1 && colorNumber < static_cast<int>(kPaintTexts.size())
-             ? kPaintTexts[static_cast<std::size_t>(colorNumber)]
-             : std::string_view();
+std::string TQ_LuckyWheel::paintText(int colorNumber) {
+  if (colorNumber < kPaintLow || colorNumber > kPaintHigh) return {};
+  const std::string color(paintColorName(static_cast<pickedColor>(colorNumber)));
+  return formatText(localized("PrizePaintFormat", "你获得了{0}车漆"), {localized("Paint" + color + "Text", color)});
 }
 
 void TQ_LuckyWheel::awake() {
@@ -162,12 +150,12 @@ void TQ_LuckyWheel::grant(const Prize& prize) {
     case kStickerResult: grantSticker(prize); break;
     case kTokensResult:
       addToStored(keys::kToken, prize.amount);
-      say("你获得 " + std::to_string(prize.amount) + " 代币");
+      say(formatText(localized("PrizeTokensFormat", "你获得 {0} 代币"), {std::to_string(prize.amount)}));
       break;
     case kWheelResult: grantWheel(prize); break;
     default:
       addToStored(keys::kCurrency, prize.amount);
-      say("你获得 " + std::to_string(prize.amount) + " 金币");
+      say(formatText(localized("PrizeCoinsFormat", "你获得 {0} 金币"), {std::to_string(prize.amount)}));
       break;
   }
 }
@@ -179,7 +167,7 @@ void TQ_LuckyWheel::GiftSticker() { grant({kStickerResult, drawSticker(), carOnS
 void TQ_LuckyWheel::GiftWheel() { grant({kWheelResult, drawWheel(), carOnShow()}); }
 
 void TQ_LuckyWheel::grantPaint(const Prize& prize) {
-  say(std::string(paintText(prize.amount)));
+  say(paintText(prize.amount));
   if (prize.car.empty()) {
     logError("TQ_LuckyWheel: a paint prize with no car to go to");
     return;
@@ -193,7 +181,7 @@ void TQ_LuckyWheel::grantPaint(const Prize& prize) {
 }
 
 void TQ_LuckyWheel::grantSticker(const Prize& prize) {
-  say("你获得了1个车贴");
+  say(localized("PrizeStickerText", "你获得了1个车贴"));
   if (prize.car.empty()) {
     logError("TQ_LuckyWheel: a sticker prize with no car to go to");
     return;
@@ -211,7 +199,7 @@ void TQ_LuckyWheel::grantSticker(const Prize& prize) {
 }
 
 void TQ_LuckyWheel::grantWheel(const Prize& prize) {
-  say("你获得了1个车轮");
+  say(localized("PrizeRimText", "你获得了1个车轮"));
   if (prize.car.empty()) {
     logError("TQ_LuckyWheel: a wheel prize with no car to go to");
     return;

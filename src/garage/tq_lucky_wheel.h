@@ -90,7 +90,7 @@ public:
   static int drawSticker();
   static int drawWheel();
   // The paint prize's text for colour number 1..10; empty otherwise.
-  static std::string_view paintText(int colorNumber);
+  static std::string paintText(int colorNumber);
 
   // The amount of result's prize: coins, a colour number, a sticker index, tokens or a wheel index.
   static int drawAmount(int result);

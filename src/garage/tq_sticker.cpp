@@ -18,7 +18,7 @@ void TQ_Sticker::update() {
   const std::string key = ownedKey();
   if (key.empty()) return;
   keepOwnership(stickerPrice, key, unlocked);
-  if (carriesButton()) showPrice(unlocked, stickerPrice, kUnlockedLabel, priceLabel, priceImage);
+  if (carriesButton()) showPrice(unlocked, stickerPrice, priceLabel, priceImage);
 }
 
 void TQ_Sticker::OnClick() {

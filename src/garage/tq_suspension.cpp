@@ -17,7 +17,7 @@ void TQ_Suspension::update() {
   const std::string key = ownedKey();
   if (key.empty()) return;
   keepOwnership(suspPrice, key, unlocked);
-  showPrice(unlocked, suspPrice, kUnlockedLabel, priceLabel, priceImage);
+  showPrice(unlocked, suspPrice, priceLabel, priceImage);
 }
 
 void TQ_Suspension::OnClick() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/prefs_keys.h"
+#include "foundation/localization.h"
 #include "platform/adbridge/ad_bridge_system.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -26,9 +27,6 @@ namespace {
 
 constexpr std::string_view kPausePlacement = "OpenPaus";
 constexpr std::string_view kWinPlacement = "OpenWin";
-constexpr std::string_view kScoreCaption = "你的分数是";
-constexpr std::string_view kWonCaption = "你赢了分数是";
-constexpr std::string_view kLostCaption = "你输了分数是";
 constexpr float kSoundtrackVolume = 0.35f;
 constexpr double kFadeInDelaySeconds = 0.5;
 constexpr float kSpawnSpeedDivisor = 1.75f;
@@ -217,15 +215,15 @@ Routine KB_GamePlayHandler::OnGameOver(float delayTime) {
 
 void KB_GamePlayHandler::writeResultCaption() {
   if (mode != Mode::TimeAttack && mode != Mode::Bomb) return;
-  const auto show = [this](std::string_view caption) {
+  const auto show = [this](std::string caption) {
     if (Text* label = gameovertext.get()) {
-      label->setText(std::string(caption));
+      label->setText(std::move(caption));
     } else {
-      logError("KB_GamePlayHandler: no results caption to show \"" + std::string(caption) + "\"");
+      logError("KB_GamePlayHandler: no results caption to show \"" + caption + "\"");
     }
   };
   if (Prefs::getInt(keys::kEkCoin) == 0) {
-    show(kScoreCaption);
+    show(localized("ResultScoreCaption", "你的分数是"));
     return;
   }
   const KB_PlayerHandler* handler = playerHandler();
@@ -235,11 +233,13 @@ void KB_GamePlayHandler::writeResultCaption() {
   }
   const bool won = mode == Mode::TimeAttack ? handler->timeLeft > 0 : handler->bombHealth > 0;
   if (!won) {
-    show(kLostCaption);
+    show(localized("ResultLostCaption", "你输了分数是"));
     return;
   }
-  show(kWonCaption);
+  show(wonCaption());
 }
+
+std::string KB_GamePlayHandler::wonCaption() { return localized("ResultWonCaption", "你赢了分数是"); }
 
 KB_PlayerHandler* KB_GamePlayHandler::playerHandler() const {
   GameObject* car = player.get();

@@ -5,6 +5,7 @@
 // results panel and toggles pause; at the race end it runs the game-over sequence (placement ad, paused
 // event, result caption, played count); the player car advances the career with the payout of a won mission.
 
+#include <string>
 #include <string_view>
 
 #include "platform/core/component.h"
@@ -85,6 +86,9 @@ public:
   void onDisable() override;
   // "SpawnCar", "MainMenu", "RestartGame", "Paused".
   bool callOperation(std::string_view name, const OperationArg& arg) override;
+
+  // The results caption of a won mission, in the chosen language.
+  static std::string wonCaption();
 
 private:
   void placeFinishLine();

@@ -1,9 +1,11 @@
 #include "race/tq_carrier_level.h"
 
+#include <array>
+#include <optional>
 #include <utility>
 
-#include "foundation/localization.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/localization.h"
 #include "platform/core/log.h"
 #include "platform/settings/prefs.h"
 #include "platform/ui/image.h"
@@ -20,6 +22,27 @@ constexpr int kCompletedChildren[] = {2, 4};
 
 void write(const Handle<Text>& label, std::string text) {
   if (Text* shown = label.get()) shown->setText(std::move(text));
+}
+
+// The numbers standing at "{0}" and "{1}" when line has shape's words around them; none when it has not.
+std::optional<std::array<std::string, 2>> matchShape(std::string_view shape, std::string_view line) {
+  std::array<std::string, 2> numbers;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool hole = shape[i] == '{' && i + 2 < shape.size() && shape[i + 2] == '}' && (shape[i + 1] == '0' || shape[i + 1] == '1');
+    if (hole) {
+      std::string& number = numbers[static_cast<std::size_t>(shape[i + 1] - '0')];
+      while (at < line.size() && ((line[at] >= '0' && line[at] <= '9') || line[at] == '.')) number += line[at++];
+      if (number.empty()) return std::nullopt;
+      i += 2;
+    } else if (at < line.size() && line[at] == shape[i]) {
+      ++at;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (at != line.size()) return std::nullopt;
+  return numbers;
 }
 
 }  // namespace
@@ -61,13 +84,10 @@ void TQ_CarrierLevel::missionSelected() {
   const bool completed = index < Prefs::getInt(keys::kCarrierLevel, 0);
   Prefs::setInt(keys::kCarrierLastLevel, index);
 
-  // The unit words are the English form; Chinese replaces them.
-  const bool chinese = selectedLanguage() == Language::Chinese;
-  const auto shown = [chinese](const std::string& line) { return chinese ? ReplaceUnits(line) : line; };
-  write(missionTitleText, chinese ? GetName(missionTitle) : missionTitle);
+  write(missionTitleText, GetName(missionTitle));
   write(missionNoText, std::to_string(index + 1));
-  for (int line = 0; line < 3; ++line) write(infoText[static_cast<std::size_t>(line)], shown(info[static_cast<std::size_t>(line)]));
-  write(infoText[3], shown(info[completed ? 4 : 3]));
+  for (int line = 0; line < 3; ++line) write(infoText[static_cast<std::size_t>(line)], InfoLine(info[static_cast<std::size_t>(line)]));
+  write(infoText[3], InfoLine(info[completed ? 4 : 3]));
 
   if (GameObject* icon = selectedIcon.get()) icon->transform().setPosition(transform().position());
 
@@ -90,24 +110,33 @@ void TQ_CarrierLevel::missionSelected() {
 }
 
 std::string TQ_CarrierLevel::GetName(std::string_view name) {
-  if (name == "TIME ATTACK") return "计时挑战";
-  if (name == "ESCAPE") return "逃脱";
-  if (name == "COMBO") return "连续超车";
+  if (name == "TIME ATTACK") return localized("CareerTimeAttackText", "计时挑战");
+  if (name == "ESCAPE") return localized("CareerEscapeText", "逃脱");
+  if (name == "COMBO") return localized("CareerComboText", "连击");
   return std::string(name);
 }
 
-std::string TQ_CarrierLevel::ReplaceUnits(std::string input) {
-  // KM before /H, so that KM/H becomes 公里/小时.
-  static constexpr std::pair<std::string_view, std::string_view> kRules[] = {
-      {"SEC", "秒"},      {"KM", "公里"},     {"COIN", "金币"},       {"ONE WAY", "单向"},
-      {"TWO WAY", "双向"}, {"/H", "/小时"},    {"X COMBO", "次超车"}, {"MIN", "最小"},
+std::string TQ_CarrierLevel::InfoLine(const std::string& line) {
+  // The shapes the mission list writes its lines in, each with the table entry that words it.
+  static constexpr std::pair<std::string_view, std::string_view> kShapes[] = {
+      {"ONE WAY", "OneWayText"},
+      {"TWO WAY", "TwoWayText"},
+      {"REACH THE LINE {0} KM AHEAD", "CareerReachLineFormat"},
+      {"IN {0} SEC", "CareerInTimeFormat"},
+      {"{0} X COMBO IN {1} SEC", "CareerComboLineFormat"},
+      {"EACH PASS WITHIN {0} SEC", "CareerPassWithinFormat"},
+      {"{0} KM/H MIN", "CareerMinSpeedFormat"},
+      {"ESCAPE {0} KM", "CareerEscapeFormat"},
+      {"BONUS {0} COIN", "CareerBonusFormat"},
+      {"REPLAY BONUS {0} COIN", "CareerReplayBonusFormat"},
   };
-  for (const auto& [from, to] : kRules) {
-    for (std::size_t at = input.find(from); at != std::string::npos; at = input.find(from, at + to.size())) {
-      input.replace(at, from.size(), to);
+  for (const auto& [shape, textName] : kShapes) {
+    if (const auto numbers = matchShape(shape, line)) {
+      return formatText(localized(textName, line), {(*numbers)[0], (*numbers)[1]});
     }
   }
-  return input;
+  logWarning("TQ_CarrierLevel: no table wording for the mission line \"" + line + "\"");
+  return line;
 }
 
 bool TQ_CarrierLevel::callOperation(std::string_view name, const OperationArg& arg) {

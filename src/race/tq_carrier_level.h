@@ -28,7 +28,7 @@ public:
   Handle<Text> missionNoText;
   Handle<Text> missionTitleText;
   std::array<Handle<Text>, 4> infoText;
-  // Lines 0..2 always, line 3 while not completed, line 4 once completed; in the unit words ReplaceUnits knows.
+  // Lines 0..2 always, line 3 while not completed, line 4 once completed; in the shapes InfoLine knows.
   std::array<std::string, 5> info;
   Handle<GameObject> selectedIcon;
   Handle<GameObject> startButton;
@@ -43,8 +43,10 @@ public:
 
   // Does nothing unless isActive.
   void missionSelected();
+  // The type word of a mission title in the chosen language; an unknown title as it is.
   static std::string GetName(std::string_view name);
-  static std::string ReplaceUnits(std::string input);
+  // A mission line in the chosen language, its numbers kept; a line of unknown shape as it is (logged).
+  static std::string InfoLine(const std::string& line);
 
   void start() override;
   // "missionSelected".

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/prefs_keys.h"
+#include "foundation/localization.h"
 #include "platform/core/log.h"
 #include "platform/settings/prefs.h"
 
@@ -44,7 +45,7 @@ void TQ_ExpSystem::RefreshExp() {
     logWarning("TQ_ExpSystem: expSlider is not set");
   }
   if (Text* caption = expText.get()) {
-    caption->setText("经验 " + std::to_string(exp) + "/" + std::to_string(high));
+    caption->setText(formatText(localized("ExperienceFormat", "经验 {0}/{1}"), {std::to_string(exp), std::to_string(high)}));
   } else {
     logWarning("TQ_ExpSystem: expText is not set");
   }

@@ -87,11 +87,11 @@ TEST_F(CareerCommandTest, TheListShowsEveryMissionWithItsStateInTheChosenLanguag
   EXPECT_EQ(missions[0].at("description").size(), 4u);
 
   const auto english = run({"career"}, "en");
-  EXPECT_NE(english.out.find("[0] 1. TIME ATTACK [completed] bonus 62"), std::string::npos) << english.out;
+  EXPECT_NE(english.out.find("[0] 1. Time attack [completed] bonus 62"), std::string::npos) << english.out;
   EXPECT_NE(english.out.find("KM/H MIN"), std::string::npos);
   const auto chinese = run({"career"}, "zh");
   EXPECT_NE(chinese.out.find("[1] 2. 连续超车 [当前]"), std::string::npos) << chinese.out;
-  EXPECT_NE(chinese.out.find("公里/小时 最小"), std::string::npos);
+  EXPECT_NE(chinese.out.find("最低时速 40 公里"), std::string::npos);
   EXPECT_EQ(stored("Language"), 0);
 }
 

@@ -54,9 +54,9 @@ TEST_F(GarageCommandTest, ListsTheCarItsBarsAndEveryItemAsTheGarageShowsThem) {
   EXPECT_GE(perCategory["sticker"], 9);
   EXPECT_GE(perCategory["camber"], 3);
   EXPECT_GE(perCategory["suspension"], 3);
-  EXPECT_EQ(labelOf("paint", "White"), "已解锁");
-  EXPECT_EQ(labelOf("camber", "0"), "UNLOCKED");
-  EXPECT_EQ(labelOf("upgrade", "speed"), "1500金币");
+  EXPECT_EQ(labelOf("paint", "White"), "Unlocked");
+  EXPECT_EQ(labelOf("camber", "0"), "Unlocked");
+  EXPECT_EQ(labelOf("upgrade", "speed"), "1500 coins");
 }
 
 TEST_F(GarageCommandTest, BuyThenFitLandsInTheStoredSettings) {
@@ -64,7 +64,7 @@ TEST_F(GarageCommandTest, BuyThenFitLandsInTheStoredSettings) {
   ASSERT_EQ(bought.exitCode, 0) << bought.err;
   auto result = nlohmann::json::parse(bought.out);
   EXPECT_EQ(result.at("panel"), "success");
-  EXPECT_EQ(result.at("label"), "已解锁");
+  EXPECT_EQ(result.at("label"), "Unlocked");
   const int price = result.at("before").at("coins").get<int>() - result.at("after").at("coins").get<int>();
   EXPECT_GT(price, 0);
   EXPECT_NE(prefs({"get", "BTW N1(Clone)OwnedColorRed"}).out.find("int\t1"), std::string::npos);
@@ -75,7 +75,7 @@ TEST_F(GarageCommandTest, BuyThenFitLandsInTheStoredSettings) {
 
   const auto upgraded = garage({"buy", "upgrade", "speed"});
   ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err;
-  EXPECT_NE(upgraded.out.find("LVL 1"), std::string::npos);
+  EXPECT_NE(upgraded.out.find("Level 1"), std::string::npos);
   EXPECT_NE(prefs({"get", "BTW N1(Clone)SpeedLevel"}).out.find("int\t1"), std::string::npos);
   EXPECT_EQ(coins(), 3500 - price - 1500);
 }

@@ -4,8 +4,10 @@
 
 #include <set>
 
+#include "foundation/localization.h"
 #include "garage/tq_camber.h"
 #include "platform/core/random.h"
+#include "platform/settings/prefs.h"
 
 namespace nm {
 namespace {
@@ -47,6 +49,9 @@ TEST(TQ_LuckyWheel, PaintTextsFollowTheColourNumbers) {
   EXPECT_EQ(TQ_LuckyWheel::paintText(10), "你获得了粉色车漆");
   EXPECT_EQ(TQ_LuckyWheel::paintText(0), "");
   EXPECT_EQ(TQ_LuckyWheel::paintText(11), "");
+  Prefs::setInt(kLanguageKey, 1);
+  EXPECT_EQ(TQ_LuckyWheel::paintText(9), "You won Navy paint");
+  Prefs::deleteKey(kLanguageKey);
 }
 
 TEST(TQ_Camber, FloatTextsOfOwnershipKeysAreShortDecimals) {

@@ -45,7 +45,8 @@ public:
       }
       auto& mission = button.addComponent<TQ_CarrierLevel>();
       mission.missionTitle = "TIME ATTACK";
-      mission.info = {"ONE WAY", "120 KM/H MIN", "5 X COMBO IN 60 SEC", "BONUS " + std::to_string(i), "DONE " + std::to_string(i)};
+      mission.info = {"ONE WAY", "120 KM/H MIN", "5 X COMBO IN 60 SEC", "BONUS " + std::to_string(i) + " COIN",
+                      "REPLAY BONUS " + std::to_string(i) + " COIN"};
       mission.coin = 20000;
       mission.timeAttackDistance = 1000 * (i + 1);
       mission.missionNoText = &number;
@@ -89,7 +90,7 @@ TEST(TQ_CarrierLevel, LevelThreeShowsCompletedCurrentAndLockedAndSelectsTheCurre
   EXPECT_EQ(Prefs::getInt(keys::kCarrierLastLevel), 3);
   EXPECT_EQ(career.number.text(), "4");
   EXPECT_EQ(career.title.text(), "计时挑战");
-  EXPECT_EQ(career.info[3]->text(), "BONUS 3");
+  EXPECT_EQ(career.info[3]->text(), "奖励 3 金币");
   EXPECT_EQ(career.start.timeAttackDistance, 4000);
   EXPECT_EQ(career.start.coin, 20000);
   EXPECT_EQ(career.marker.transform().position().x, 30);
@@ -109,9 +110,9 @@ TEST(TQ_CarrierLevel, ACompletedMissionPaysAnEighthAndShowsItsLastLine) {
   EXPECT_EQ(career.start.mode, "TIME ATTACK");
   EXPECT_EQ(career.start.timeAttackDistance, 2000);
   EXPECT_EQ(career.info[0]->text(), "单向");
-  EXPECT_EQ(career.info[1]->text(), "120 公里/小时 最小");
-  EXPECT_EQ(career.info[2]->text(), "5 次超车 IN 60 秒");
-  EXPECT_EQ(career.info[3]->text(), "DONE 1");
+  EXPECT_EQ(career.info[1]->text(), "最低时速 120 公里");
+  EXPECT_EQ(career.info[2]->text(), "60 秒内 5 次连击");
+  EXPECT_EQ(career.info[3]->text(), "重玩奖励 1 金币");
   EXPECT_EQ(career.number.text(), "2");
 }
 
@@ -123,23 +124,40 @@ TEST(TQ_CarrierLevel, AFinishedCareerShowsItsFirstMission) {
   EXPECT_EQ(career.start.coin, 2500);
 }
 
-TEST(TQ_CarrierLevel, EnglishShowsTheTitleAndLinesAsWritten) {
+TEST(TQ_CarrierLevel, EnglishShowsTheTableWording) {
   Career career(2, 0);
   Prefs::setInt(kLanguageKey, 1);
   career.missions[0]->missionSelected();
-  EXPECT_EQ(career.title.text(), "TIME ATTACK");
+  EXPECT_EQ(career.title.text(), "Time attack");
+  EXPECT_EQ(career.info[0]->text(), "One Way");
   EXPECT_EQ(career.info[1]->text(), "120 KM/H MIN");
 }
 
-TEST(TQ_CarrierLevel, NamesAndUnits) {
-  EXPECT_EQ(TQ_CarrierLevel::GetName("TIME ATTACK"), "计时挑战");
-  EXPECT_EQ(TQ_CarrierLevel::GetName("ESCAPE"), "逃脱");
-  EXPECT_EQ(TQ_CarrierLevel::GetName("COMBO"), "连续超车");
-  EXPECT_EQ(TQ_CarrierLevel::GetName("combo"), "combo");
-  EXPECT_EQ(TQ_CarrierLevel::ReplaceUnits("120 KM/H MIN"), "120 公里/小时 最小");
-  EXPECT_EQ(TQ_CarrierLevel::ReplaceUnits("5 X COMBO IN 60 SEC"), "5 次超车 IN 60 秒");
-  EXPECT_EQ(TQ_CarrierLevel::ReplaceUnits("TWO WAY, 100 COIN, SECSEC"), "双向, 100 金币, 秒秒");
-  EXPECT_EQ(TQ_CarrierLevel::ReplaceUnits("sec km"), "sec km");
+// Every line shape of the mission list, in both languages; the numbers stay as written.
+TEST(TQ_CarrierLevel, NamesAndLinesInBothLanguages) {
+  struct Case {
+    std::string written, chinese, english;
+  };
+  const Case cases[] = {
+      {"TWO WAY", "双向", "Two Way"},
+      {"REACH THE LINE 1.5 KM AHEAD", "到达 1.5 公里外的终点", "REACH THE LINE 1.5 KM AHEAD"},
+      {"IN 120 SEC", "限时 120 秒", "IN 120 SEC"},
+      {"10 X COMBO IN 45 SEC", "45 秒内 10 次连击", "10 X COMBO IN 45 SEC"},
+      {"EACH PASS WITHIN 2 SEC", "每次超车相隔不超过 2 秒", "EACH PASS WITHIN 2 SEC"},
+      {"130 KM/H MIN", "最低时速 130 公里", "130 KM/H MIN"},
+      {"ESCAPE 0.5 KM", "逃脱 0.5 公里", "ESCAPE 0.5 KM"},
+      {"BONUS 500 COIN", "奖励 500 金币", "BONUS 500 COIN"},
+      {"REPLAY BONUS 62 COIN", "重玩奖励 62 金币", "REPLAY BONUS 62 COIN"},
+      // Not a known shape: shown as written rather than half translated.
+      {"REACH THE LINE KM AHEAD", "REACH THE LINE KM AHEAD", "REACH THE LINE KM AHEAD"},
+      {"BONUS 500 COINS", "BONUS 500 COINS", "BONUS 500 COINS"},
+  };
+  for (int language : {0, 1}) {
+    Prefs::setInt(kLanguageKey, language);
+    for (const Case& c : cases) EXPECT_EQ(TQ_CarrierLevel::InfoLine(c.written), language ? c.english : c.chinese) << c.written;
+    EXPECT_EQ(TQ_CarrierLevel::GetName("COMBO"), language ? "Combo" : "连续超车");
+    EXPECT_EQ(TQ_CarrierLevel::GetName("combo"), "combo");
+  }
 }
 
 TEST(TQ_CarrierStart, EachModeCallsTheMenuThenWritesItsKeys) {

@@ -146,7 +146,7 @@ TEST_F(GaragePanels, FreeItemsAreOwnedOnTheirFirstShownFrame) {
       {buttons::kPaintCategory, buttons::paintItem("White"), keys::ownedColorKey(kCarA, "White"), "已解锁"},
       {buttons::kCaliperCategory, buttons::caliperItem(0), keys::ownedCaliperKey(kCarA, 0), "已解锁"},
       {buttons::kStickerCategory, buttons::stickerItem(0), keys::ownedStickerKey(kCarA, 0), "已解锁"},
-      {buttons::kCamberCategory, buttons::camberItem(0), keys::ownedCamberKey(kCarA, "0", "0"), "UNLOCKED"},
+      {buttons::kCamberCategory, buttons::camberItem(0), keys::ownedCamberKey(kCarA, "0", "0"), "已解锁"},
       {buttons::kSuspensionCategory, buttons::suspensionItem(0), keys::ownedSuspKey(kCarA, "0.2", "0.2"), "已解锁"},
   };
   openGarage(buttons::kUpgradeCategory);
@@ -172,14 +172,14 @@ TEST_F(GaragePanels, SpeedUpgradeFromFourToFiveIsChargedOnceAndThenShowsComplete
   const std::string priceText = labelOf(item);
   ASSERT_EQ(priceText.substr(priceText.size() - std::string("金币").size()), "金币");
   const int price = std::stoi(priceText);
-  EXPECT_EQ(text(scenes::kSpeedLevelLabel), "LVL 4");
+  EXPECT_EQ(text(scenes::kSpeedLevelLabel), "等级 4");
 
   ASSERT_TRUE(press(item));
   EXPECT_EQ(car().speedLevel(), 5);
   EXPECT_EQ(Prefs::getInt(keys::speedLevelKey(kCarA)), 5);
   EXPECT_EQ(coins(), 3500 - price);
   EXPECT_EQ(labelOf(item), "升级");
-  EXPECT_EQ(text(scenes::kSpeedLevelLabel), "LVL 5");
+  EXPECT_EQ(text(scenes::kSpeedLevelLabel), "等级 5");
 
   ASSERT_TRUE(press(item));
   EXPECT_EQ(coins(), 3500 - price);
@@ -188,18 +188,18 @@ TEST_F(GaragePanels, SpeedUpgradeFromFourToFiveIsChargedOnceAndThenShowsComplete
 
 TEST_F(GaragePanels, ABoughtSirenTogglesItsBarsAndLabel) {
   openGarage(buttons::kUpgradeCategory);
-  EXPECT_EQ(text(scenes::kSirenLabel), "OFF");
+  EXPECT_EQ(text(scenes::kSirenLabel), "关");
   const std::string siren = buttons::upgradeItem("Siren");
   ASSERT_TRUE(press(siren));
   EXPECT_TRUE(car().isSirenPurchased);
-  EXPECT_EQ(text(scenes::kSirenLabel), "ON");
+  EXPECT_EQ(text(scenes::kSirenLabel), "开");
   const int afterBuying = coins();
   EXPECT_LT(afterBuying, 3500);
   ASSERT_TRUE(press(siren));
-  EXPECT_EQ(text(scenes::kSirenLabel), "OFF");
+  EXPECT_EQ(text(scenes::kSirenLabel), "关");
   EXPECT_FALSE(StoredValueCodec::GetBool(keys::sirenAttachedKey(kCarA)));
   ASSERT_TRUE(press(siren));
-  EXPECT_EQ(text(scenes::kSirenLabel), "ON");
+  EXPECT_EQ(text(scenes::kSirenLabel), "开");
   EXPECT_EQ(coins(), afterBuying);
 }
 
@@ -248,7 +248,7 @@ TEST_F(GaragePanels, CamberIsKeyedByTheTextsOfItsAnglesAndSetWhenOwned) {
   ASSERT_TRUE(press(buttons::camberItem(1)));  // front -2, rear -1.5
   const std::string key = std::string(kCarA) + "OwnedCamber-2-1.5";
   EXPECT_EQ(Prefs::getInt(key), 1);
-  EXPECT_EQ(labelOf(buttons::camberItem(1)), "UNLOCKED");
+  EXPECT_EQ(labelOf(buttons::camberItem(1)), "已解锁");
   ASSERT_TRUE(press(buttons::camberItem(1)));
   EXPECT_FLOAT_EQ(Prefs::getFloat(keys::carKey(kCarA, keys::tuning::kFrontCamber)), -2);
   EXPECT_FLOAT_EQ(Prefs::getFloat(keys::carKey(kCarA, keys::tuning::kRearCamber)), -1.5f);
@@ -304,7 +304,7 @@ TEST_F(GaragePanels, UpgradesActOnTheCarOnShowAfterBrowsing) {
   ASSERT_TRUE(press(buttons::upgradeItem("Brake")));
   EXPECT_EQ(Prefs::getInt(keys::brakeLevelKey(kCarB)), 1);
   EXPECT_EQ(Prefs::getInt(keys::brakeLevelKey(kCarA)), 0);
-  EXPECT_EQ(text(scenes::kBrakeLevelLabel), "LVL 1");
+  EXPECT_EQ(text(scenes::kBrakeLevelLabel), "等级 1");
   const auto pip = [this](int i) {
     return game.engine.find(("BrakePip" + std::to_string(i)).c_str())->getComponent<Image>()->spriteName();
   };
