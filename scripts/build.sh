@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree. Usage: scripts/build.sh [normal|sanitize|fuzz] [target...]
+# Configures and builds one build tree. Usage: scripts/build.sh [normal|sanitize|fuzz|release] [target...]
 # NEARMISS_BUILD_JOBS sets how many compile jobs run at once (default: the core count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,8 @@ case "$flavour" in
   sanitize) dir=build-asan; args=(-DNEARMISS_SANITIZE=ON -DNEARMISS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
   fuzz)     dir=build-fuzz; args=(-DNEARMISS_BUILD_FUZZ=ON -DNEARMISS_BUILD_TESTS=OFF -DNEARMISS_BUILD_BENCH=OFF
                                   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  *) echo "usage: scripts/build.sh [normal|sanitize|fuzz]" >&2; exit 2 ;;
+  release)  dir=build-release; args=(-DCMAKE_BUILD_TYPE=Release) ;;
+  *) echo "usage: scripts/build.sh [normal|sanitize|fuzz|release]" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
