@@ -23,6 +23,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/window/window_system.h"
+#include "shot_pixels.h"
 #include "player.h"
 #include "race/kb_game_play_handler.h"
 #include "race/kb_player_handler.h"
@@ -36,15 +37,8 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-struct Rgb {
-  float r, g, b;
-  float luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
-};
-
-Rgb pixel(const Texture& shot, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) + static_cast<std::size_t>(x)) * 4;
-  return {shot.rgba.at(i) / 255.0f, shot.rgba.at(i + 1) / 255.0f, shot.rgba.at(i + 2) / 255.0f};
-}
+using testing::pixel;
+using testing::Rgb;
 
 // The mean colour of a rectangle of the shot, clipped to it.
 Rgb mean(const Texture& shot, int x0, int y0, int x1, int y1) {

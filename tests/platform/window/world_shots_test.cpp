@@ -15,6 +15,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_codec.h"
 #include "platform/window/window_system.h"
+#include "shot_pixels.h"
 #include "player.h"
 #include "race/kb_car_camera.h"
 #include "race/kb_game_play_handler.h"
@@ -26,16 +27,8 @@ namespace {
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
 
-struct Rgb {
-  float r, g, b;
-  float luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
-  float distance(Rgb o) const { return std::max({std::fabs(r - o.r), std::fabs(g - o.g), std::fabs(b - o.b)}); }
-};
-
-Rgb pixel(const Texture& shot, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) + static_cast<std::size_t>(x)) * 4;
-  return {shot.rgba.at(i) / 255.0f, shot.rgba.at(i + 1) / 255.0f, shot.rgba.at(i + 2) / 255.0f};
-}
+using testing::pixel;
+using testing::Rgb;
 
 // Mean colour of a rectangle given in shares of the shot's width and height.
 Rgb mean(const Texture& shot, float x0, float y0, float x1, float y1) {
