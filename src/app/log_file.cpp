@@ -68,7 +68,8 @@ LogFile::~LogFile() {
 bool LogFile::failed() { return anyLogFailed; }
 
 void LogFile::write(LogLevel level, std::string_view text) {
-  std::string line = std::string(toString(level)) + ": " + std::string(text) + '\n';
+  // A line may carry a peer's or a file's text: its controls are escaped so that it cannot drive a terminal.
+  std::string line = std::string(toString(level)) + ": " + escapedText(text, false) + '\n';
   if (fd_ < 0) {
     std::cerr << line;
     if (level != LogLevel::Info) std::cerr.flush();

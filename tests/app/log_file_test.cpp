@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "executable_run.h"
+#include "log_file.h"
 #include "platform/settings/temp_dir.h"
 
 namespace nm {
@@ -36,6 +37,18 @@ TEST(LogFile, ARaceWritesItsPlacementsToTheLogAndAnUnwritableLogIsOneLineAndStat
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("nearmiss: --log "), std::string::npos) << refused.err;
   EXPECT_EQ(refused.out, "");
+}
+
+TEST(LogFile, ControlsInALineAreEscapedSoTheyCannotDriveATerminal) {
+  testing::TempDir dir;
+  const auto path = dir / "nearmiss.log";
+  {
+    app::LogFile log(path.string());
+    log.write(LogLevel::Info, "Joined room Bob\x1b]0;owned\x07\xff");
+  }
+  const std::string lines = slurp(path);
+  EXPECT_EQ(lines.find('\x1b'), std::string::npos) << lines;
+  EXPECT_NE(lines.find("Joined room Bob\\u{1b}]0;owned\\u{7}\\u{ff}"), std::string::npos) << lines;
 }
 
 TEST(LogFile, AFifoWithoutAReaderIsRefusedAtOnceAndAFailedWriteIsReportedOnceWithStatusOne) {
