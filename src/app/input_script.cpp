@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "bounded_file.h"
-#include "escaped_text.h"
+#include "platform/core/escaped_text.h"
 #include "platform/framework/options.h"
 
 namespace nm::app {

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <iostream>
 
-#include "escaped_text.h"
+#include "platform/core/escaped_text.h"
 
 namespace nm::app {
 namespace {

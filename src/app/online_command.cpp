@@ -17,7 +17,7 @@
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
-#include "escaped_text.h"
+#include "platform/core/escaped_text.h"
 #include "foundation/network_keys.h"
 #include "foundation/number_format.h"
 #include "foundation/prefs_keys.h"

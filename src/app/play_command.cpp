@@ -11,7 +11,7 @@
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
-#include "escaped_text.h"
+#include "platform/core/escaped_text.h"
 
 #ifdef NEARMISS_WINDOW
 #include "game_session.h"

@@ -13,7 +13,7 @@
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
-#include "escaped_text.h"
+#include "platform/core/escaped_text.h"
 #include "foundation/prefs_keys.h"
 #include "foundation/stored_value_codec.h"
 #include "platform/settings/installation_settings.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/escaped_text.h"
+
 namespace nm {
 namespace {
 
@@ -39,7 +41,9 @@ void setLogErrorsToStderr(bool on) { state().errorsToStderr = on; }
 void logLine(LogLevel level, std::string_view text) {
   auto& s = state();
   if (level == LogLevel::Error && s.errorsToStderr) {
-    std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());
+    // A line may carry a peer's or a file's text: its controls are escaped so that it cannot drive a terminal.
+    const std::string shown = escapedText(text, false);
+    std::fprintf(stderr, "error: %s\n", shown.c_str());
   }
   for (LogSink* sink : s.sinks) sink->write(level, text);
 }

@@ -1,4 +1,4 @@
-#include "app/escaped_text.h"
+#include "platform/core/escaped_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ TEST(EscapedText, ControlsAndBrokenBytesAreEscapedAndPrintableTextIsKept) {
       {"back\\slash \"q\"", "back\\\\slash \"q\""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(app::escapedText(c.text, false), c.shown) << c.shown;
+    EXPECT_EQ(escapedText(c.text, false), c.shown) << c.shown;
   }
-  EXPECT_EQ(app::escapedText("say \"hi\"\x1b", true), "\"say \\\"hi\\\"\\u{1b}\"");
+  EXPECT_EQ(escapedText("say \"hi\"\x1b", true), "\"say \\\"hi\\\"\\u{1b}\"");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "escaped_text.h"
+#include "platform/core/escaped_text.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace nm::app {
+namespace nm {
 namespace {
 
 bool isControl(char32_t c) {
@@ -73,4 +73,4 @@ std::string escapedText(std::string_view text, bool quoted) {
   return out;
 }
 
-}  // namespace nm::app
+}  // namespace nm
