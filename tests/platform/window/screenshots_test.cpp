@@ -37,22 +37,9 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
+using testing::mean;
 using testing::pixel;
 using testing::Rgb;
-
-// The mean colour of a rectangle of the shot, clipped to it.
-Rgb mean(const Texture& shot, int x0, int y0, int x1, int y1) {
-  Rgb sum{0, 0, 0};
-  int count = 0;
-  for (int y = std::max(y0, 0); y < std::min(y1, shot.height); ++y) {
-    for (int x = std::max(x0, 0); x < std::min(x1, shot.width); ++x) {
-      const Rgb p = pixel(shot, x, y);
-      sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
-      ++count;
-    }
-  }
-  return count ? Rgb{sum.r / count, sum.g / count, sum.b / count} : sum;
-}
 
 // A game session in a window of its own size, from a fresh data folder, on the menu.
 class WindowSession {

@@ -20,4 +20,18 @@ inline Rgb pixel(const Texture& shot, int x, int y) {
   return {shot.rgba.at(i) / 255.0f, shot.rgba.at(i + 1) / 255.0f, shot.rgba.at(i + 2) / 255.0f};
 }
 
+// The mean colour of a rectangle of the shot, clipped to it.
+inline Rgb mean(const Texture& shot, int x0, int y0, int x1, int y1) {
+  Rgb sum{0, 0, 0};
+  int count = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, shot.height); ++y) {
+    for (int x = std::max(x0, 0); x < std::min(x1, shot.width); ++x) {
+      const Rgb p = pixel(shot, x, y);
+      sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
+      ++count;
+    }
+  }
+  return count ? Rgb{sum.r / count, sum.g / count, sum.b / count} : sum;
+}
+
 }  // namespace nm::testing

@@ -32,16 +32,8 @@ using testing::Rgb;
 
 // Mean colour of a rectangle given in shares of the shot's width and height.
 Rgb mean(const Texture& shot, float x0, float y0, float x1, float y1) {
-  Rgb sum{0, 0, 0};
-  int n = 0;
-  for (int y = static_cast<int>(y0 * shot.height); y < static_cast<int>(y1 * shot.height); ++y) {
-    for (int x = static_cast<int>(x0 * shot.width); x < static_cast<int>(x1 * shot.width); ++x) {
-      const Rgb p = pixel(shot, x, y);
-      sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
-      ++n;
-    }
-  }
-  return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
+  return testing::mean(shot, static_cast<int>(x0 * shot.width), static_cast<int>(y0 * shot.height),
+                       static_cast<int>(x1 * shot.width), static_cast<int>(y1 * shot.height));
 }
 
 // How many pixels of the rectangle pass the test.
