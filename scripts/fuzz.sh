@@ -8,21 +8,38 @@ seconds=${1:-60}
 scripts/install-deps.sh
 # Only the fuzz targets and what they link: the game's libraries need no fuzzer instrumentation.
 scripts/build.sh fuzz $(sed -n 's/^nearmiss_fuzz(NAME \([a-z_]*\).*/\1/p' fuzz/*/CMakeLists.txt)
-status=0
-for target in build-fuzz/fuzz/*/nearmiss_fuzz_*; do
-  [ -x "$target" ] || continue
+# One target per core at a time; each prints its report when it ends, so lines do not interleave.
+fuzz_one() {
+  local target=$1 name corpus work
   name=$(basename "$(dirname "$target")")
   corpus=fuzz/$name/corpus
   work=$(mktemp -d)
-  echo "== fuzzing $name for ${seconds}s"
   # New inputs go to a scratch folder so the checked-in corpus stays as committed; crashes land in fuzz/<name>/.
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="fuzz/$name/" "$work" "$corpus" 2>"$work.log"; then
+    echo "== fuzzing $name for ${seconds}s: FAILED"
     tail -n 40 "$work.log"
-    status=1
-  else
-    grep -E 'stat::number_of_executed_units' "$work.log" || true
+    rm -rf "$work" "$work.log"
+    return 1
   fi
+  echo "== fuzzed $name for ${seconds}s"
+  grep -E 'stat::number_of_executed_units' "$work.log" || true
   rm -rf "$work" "$work.log"
+}
+
+status=0
+running=0
+for target in build-fuzz/fuzz/*/nearmiss_fuzz_*; do
+  [ -x "$target" ] || continue
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status
