@@ -19,6 +19,9 @@ constexpr std::array kIcons{
     Named{"chest", glyph(0xe8b1)},       // redeem
     Named{"lock", glyph(0xe897)},
     Named{"check", glyph(0xe86c)},       // check_circle
+    Named{"owned", glyph(0xe876)},       // done
+    Named{"toggle on", glyph(0xe9f6)},
+    Named{"toggle off", glyph(0xe9f5)},
     Named{"speed", glyph(0xe9e4)},
     Named{"police", glyph(0xef56)},      // local_police
     Named{"nitrous", glyph(0xea0b)},     // bolt

@@ -13,6 +13,7 @@
 #include "foundation/prefs_keys.h"
 #include "foundation/stored_value_codec.h"
 #include "garage/mod_applier_base.h"
+#include "garage/row_state.h"
 #include "garage/tq_upgrade_onay.h"
 #include "game_session.h"
 #include "platform/core/transform.h"
@@ -20,6 +21,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_codec.h"
+#include "platform/settings/prefs.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/window/window_system.h"
@@ -44,10 +46,10 @@ using testing::Rgb;
 // A game session in a window of its own size, from a fresh data folder, on the menu.
 class WindowSession {
 public:
-  WindowSession(int width, int height) : width_(width), height_(height) {
+  WindowSession(int width, int height, std::string lang = {}) : width_(width), height_(height) {
     data_ = std::filesystem::temp_directory_path() / ("nearmiss-window-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data_);
-    session_.emplace(app::AppOptions{.seed = 7, .dataDir = data_.string()});
+    session_.emplace(app::AppOptions{.seed = 7, .dataDir = data_.string(), .lang = std::move(lang)});
     window::WindowOptions options;
     options.width = width;
     options.height = height;
@@ -294,6 +296,40 @@ TEST(WindowSizes, EveryScreenFitsAndTheCarAndDialogsBehave) {
     EXPECT_LT(car.x, static_cast<float>(width));
     EXPECT_GT(car.y, 0);
     EXPECT_LT(car.y, static_cast<float>(height));
+  }
+}
+
+// What the frame drew of each of the words, counted.
+int drawnCount(WindowSession& s, const std::string& words) {
+  const auto& strings = s.window().lastUiFrame().strings;
+  return static_cast<int>(std::count(strings.begin(), strings.end(), words));
+}
+
+TEST(WindowGarage, APaintRowSaysOwnedOnceBoughtAndFittedAfterTheSecondPress) {
+  struct Words {
+    const char* lang;
+    std::string owned, fitted, unlocked;
+  };
+  for (const Words& w : {Words{"en", "Owned", "Fitted", "Unlocked"}, Words{"zh", "已拥有", "已装上", "已解锁"}}) {
+    SCOPED_TRACE(w.lang);
+    WindowSession s(1280, 720, w.lang);
+    Prefs::setInt(keys::kCurrency, 100000);
+    for (std::string_view button : {buttons::kShowroom, buttons::kGarage, buttons::kPaintCategory}) ASSERT_TRUE(s.press(button));
+    EXPECT_EQ(drawnCount(s, w.fitted), 1) << "the stock paint";
+    EXPECT_EQ(drawnCount(s, w.owned), 0);
+    const std::string red = buttons::paintItem("Red");
+    for (std::string_view button : {std::string_view(red), buttons::kConfirmYes, buttons::kCloseGarageOk}) {
+      ASSERT_TRUE(s.press(button)) << button;
+    }
+    EXPECT_EQ(drawnCount(s, w.owned), 1) << "bought, only previewed";
+    EXPECT_EQ(drawnCount(s, w.fitted), 1);
+    ASSERT_TRUE(s.press(red));
+    EXPECT_EQ(drawnCount(s, w.fitted), 1);
+    EXPECT_EQ(drawnCount(s, w.owned), 1) << "the stock paint, no longer fitted";
+    const GameObject* redRow = s.engine().find(red);
+    ASSERT_NE(redRow, nullptr);
+    EXPECT_EQ(redRow->transform().child(0).find(kRowStateLabel)->gameObject().getComponent<Text>()->text(), w.fitted);
+    EXPECT_EQ(drawnCount(s, w.unlocked), 0) << "the owned rows' price labels are not drawn";
   }
 }
 
