@@ -22,12 +22,15 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_codec.h"
 #include "platform/settings/prefs.h"
+#include "platform/vehicle/dv_car_controller.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/window/window_system.h"
 #include "shot_pixels.h"
 #include "player.h"
 #include "race/kb_game_play_handler.h"
+#include "menu/kb_main_menu_handler.h"
+#include "race/dv_ui_dashboard_display.h"
 #include "race/kb_player_handler.h"
 #include "scenes/button_names.h"
 #include "scenes/garage_panel_names.h"
@@ -247,6 +250,65 @@ TEST_F(RaceScreenshots, RoadFillsTheLowerHalfAndTheSpeedLabelShows) {
     }
   }
   EXPECT_GT(differing, 20);
+}
+
+// The needle's direction in the shot, counter-clockwise from straight up: the mean of its red pixels near
+// the dial's hub, where the dial's own red marks do not reach.
+float needleDegrees(const Texture& shot, const ScreenRect& dial) {
+  const Vector2 c = dial.centre();
+  const float reach = std::min(dial.width, dial.height) * 0.5f * 0.6f;
+  float dx = 0, dy = 0;
+  int count = 0;
+  for (int y = static_cast<int>(c.y - reach); y <= static_cast<int>(c.y + reach); ++y) {
+    for (int x = static_cast<int>(c.x - reach); x <= static_cast<int>(c.x + reach); ++x) {
+      const Rgb p = pixel(shot, x, y);
+      if (p.r < 0.8f || p.g > 0.4f || p.b > 0.4f) continue;
+      dx += static_cast<float>(x) - c.x;
+      dy += static_cast<float>(y) - c.y;
+      ++count;
+    }
+  }
+  EXPECT_GT(count, 20) << "no needle drawn";
+  return std::atan2(-dx, -dy) * 180 / 3.14159265f;
+}
+
+TEST_F(RaceScreenshots, TheRevCounterNeedleTurnsWithTheEngine) {
+  auto* race = engine().findObjectOfType<KB_GamePlayHandler>();
+  ASSERT_TRUE(race && race->player);
+  DV_CarController* car = race->player->getComponent<KB_PlayerHandler>()->carController.get();
+  const Image* needle = engine().findObjectOfType<DV_UIDashboardDisplay>()->devir.get();
+  ASSERT_TRUE(car && needle);
+  // Frozen, so that only the revs set here move the needle.
+  engine().setTimeScale(0);
+  // Angles as -180..180.
+  const auto turn = [](float degrees) { return std::remainder(degrees, 360.0f); };
+  std::vector<float> shown;
+  for (const float rpm : {1000.0f, 4000.0f, 7000.0f}) {
+    car->engineRPM = rpm;
+    frames(2);
+    const float z = turn(needle->transform().localEulerAngles().z);
+    shown.push_back(z);
+    EXPECT_NEAR(needleDegrees(shot(), drawnRect("TachometerNeedle")), z, 8) << rpm << " rpm";
+  }
+  EXPECT_GT(shown.front() - shown.back(), 90) << "the needle swept clockwise as the revs rose";
+}
+
+TEST_F(Screenshots, TheLoadingScreenShowsItsPicture) {
+  const auto* menu = engine().findObjectOfType<KB_MainMenuHandler>();
+  GameObject* loading = menu ? menu->loadingScreen.get() : nullptr;
+  ASSERT_NE(loading, nullptr);
+  loading->setActive(true);
+  frames(3);
+  const ScreenRect r = drawnRect("LoadingPicture");
+  const Texture picture = shot();
+  // Sky above, road below: a scene, not the panel's plain backdrop.
+  const Rgb sky = mean(picture, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
+                       static_cast<int>(r.y + r.height * 0.3f));
+  const Rgb road = mean(picture, static_cast<int>(r.x + r.width * 0.45f), static_cast<int>(r.y + r.height * 0.8f),
+                        static_cast<int>(r.x + r.width * 0.55f), static_cast<int>(r.y + r.height * 0.95f));
+  const Rgb backdrop = mean(picture, 0, 0, 4, 4);
+  EXPECT_GT(sky.distance(backdrop), 0.1f);
+  EXPECT_GT(sky.distance(road), 0.1f);
 }
 
 TEST_F(Screenshots, NightScenesAreDarkerThanDayScenes) {
