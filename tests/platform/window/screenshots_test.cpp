@@ -447,6 +447,20 @@ TEST(PlayCommand, WritesTheScreenshotsItIsAskedFor) {
                                      {"play", "--frames", "2", "--screenshot", "5:" + (folder / "b.png").string()});
   EXPECT_EQ(late.exitCode, 1);
   EXPECT_NE(late.err.find("ended before the screenshot"), std::string::npos) << late.err;
+
+  // A 21:9 window's screenshot is written whole.
+  const auto wide = test::runCommand(app::addPlayCommand, app::AppOptions{.seed = 3, .dataDir = (folder / "data").string()},
+                                     {"play", "--size", "2560x1080", "--frames", "3", "--screenshot", "0.02:" + (folder / "c.png").string()});
+  EXPECT_EQ(wide.exitCode, 0) << wide.err;
+  std::ifstream wideIn(folder / "c.png", std::ios::binary);
+  const std::vector<std::uint8_t> header{std::istreambuf_iterator<char>(wideIn), {}};
+  ASSERT_GT(header.size(), 24u);
+  const auto u32 = [&](std::size_t at) {
+    return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) | (std::uint32_t{header[at + 2]} << 8) |
+           header[at + 3];
+  };
+  EXPECT_EQ(u32(16), 2560u);  // the image header's width and height
+  EXPECT_EQ(u32(20), 1080u);
   std::filesystem::remove_all(folder);
 }
 
