@@ -1,7 +1,10 @@
 #include "garage/kb_modification_color.h"
 
+#include <cmath>
+
 #include "foundation/prefs_keys.h"
 #include "foundation/stored_value_codec.h"
+#include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
 #include "garage/tq_upgrade_onay.h"
 #include "platform/core/engine.h"
@@ -24,7 +27,15 @@ void KB_ModificationColor::update() {
   const std::string key = ownedKey();
   if (key.empty()) return;
   keepOwnership(colorPrice, key, unlocked);
-  if (carriesButton()) showPrice(unlocked, colorPrice, priceLabel, priceImage);
+  if (!carriesButton()) return;
+  showPrice(unlocked, colorPrice, priceLabel, priceImage);
+  // Fitted is the stored colour, not the one previewed.
+  const Color stored = StoredValueCodec::GetColor(keys::bodyColorKey(applierOnShow()->gameObject().name()),
+                                                  GameSettings::instance()._defaultBodyColor);
+  const Color mine = paintColor(_pickedColor);
+  constexpr float kSame = 1e-3f;
+  showState(unlocked, std::fabs(stored.r - mine.r) < kSame && std::fabs(stored.g - mine.g) < kSame &&
+                          std::fabs(stored.b - mine.b) < kSame);
 }
 
 void KB_ModificationColor::OnClick() {

@@ -7,6 +7,7 @@
 #include "foundation/localization.h"
 #include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
+#include "garage/row_state.h"
 #include "garage/shop_item.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -53,6 +54,13 @@ void KB_ModificationUpgrade::update() {
                                       : formatText(localized("ItemPriceFormat", "{0}金币"), {std::to_string(upgradePrice)});
     if (label->text() != shown) label->setText(std::move(shown));
   }
+  showRowState(gameObject(), rowState(*car));
+}
+
+RowState KB_ModificationUpgrade::rowState(const KB_ModApplier& car) const {
+  if (!fullyUpgraded) return RowState::ForSale;
+  if (upgradeClass == UpgradeClass::Siren) return car.isSirenAttached ? RowState::On : RowState::Off;
+  return isSwitch(upgradeClass) ? RowState::Fitted : RowState::MaxLevel;
 }
 
 std::string KB_ModificationUpgrade::completeLabel() { return localized("UpgradeText", "升级"); }

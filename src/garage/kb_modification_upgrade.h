@@ -15,6 +15,7 @@ class Image;
 class KB_ModApplier;
 class Text;
 
+enum class RowState;
 enum class UpgradeClass { Speed = 0, Handling = 1, Brake = 2, Siren = 3, NOS = 4, Turbo = 5 };
 
 class KB_ModificationUpgrade : public ApplierBindable {
@@ -47,6 +48,8 @@ public:
 
 private:
   bool complete(const KB_ModApplier& car) const;
+  // The siren switches on and off once bought; nitrous and turbo stay fitted.
+  RowState rowState(const KB_ModApplier& car) const;
   void upgrade() const;
 };
 

@@ -1,6 +1,7 @@
 #include "garage/kb_modification_wheel.h"
 
 #include "foundation/prefs_keys.h"
+#include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -37,7 +38,9 @@ void KB_ModificationWheel::update() {
   const std::string key = ownedKey();
   if (key.empty()) return;
   keepOwnership(wheelPrice(), key, unlocked, catalogueUnlocked());
-  if (carriesButton()) showPrice(unlocked, wheelPrice(), priceLabel, priceImage);
+  if (!carriesButton()) return;
+  showPrice(unlocked, wheelPrice(), priceLabel, priceImage);
+  showState(unlocked, applierOnShow()->wheelIndex == wheelIndex);
 }
 
 void KB_ModificationWheel::OnClick() {

@@ -7,6 +7,7 @@
 #include "garage/garage_showroom.h"
 #include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
+#include "garage/row_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/settings/prefs.h"
@@ -20,11 +21,15 @@ void showPanel(const Handle<GameObject>& panel, bool shown) {
   if (GameObject* object = panel.get()) object->setActive(shown);
 }
 
+const KB_ModApplier* ShopItem::applierOnShow() const {
+  const GarageShowroom* showroom = engine().findObjectOfType<GarageShowroom>();
+  return showroom ? showroom->applierOnShow() : nullptr;
+}
+
 std::string ShopItem::carOnShowName() const {
   // Items ask every frame; one line says that none is on show until one is again.
   static bool noCarLogged = false;
-  const GarageShowroom* showroom = engine().findObjectOfType<GarageShowroom>();
-  const KB_ModApplier* car = showroom ? showroom->applierOnShow() : nullptr;
+  const KB_ModApplier* car = applierOnShow();
   if (!car) {
     if (!std::exchange(noCarLogged, true)) logError(typeName() + " on " + gameObject().name() + ": no car on show");
     return {};
@@ -56,6 +61,10 @@ void ShopItem::showPrice(bool unlocked, int price, const Handle<Text>& label, co
   if (!text) return;
   std::string shown = unlocked ? unlockedLabel() : std::to_string(price);
   if (text->text() != shown) text->setText(std::move(shown));
+}
+
+void ShopItem::showState(bool unlocked, bool fitted) const {
+  if (carriesButton()) showRowState(gameObject(), ownedRowState(unlocked, fitted));
 }
 
 void ShopItem::findLabel(Handle<Text>& label, Handle<Image>& image) const {

@@ -13,6 +13,7 @@ namespace nm {
 
 class GameObject;
 class Image;
+class KB_ModApplier;
 class KB_ModHandler;
 class Text;
 
@@ -28,6 +29,8 @@ public:
 protected:
   // NAME of the car on show; empty (and logged) when the scene has no showroom or no car on show.
   std::string carOnShowName() const;
+  // The applier of the car on show; null when there is none.
+  const KB_ModApplier* applierOnShow() const;
   // The scene's garage handler; null (and logged) when there is none.
   KB_ModHandler* handler() const;
 
@@ -36,6 +39,8 @@ protected:
   bool keepOwnership(int price, const std::string& key, bool& unlocked, bool alsoOwned = false) const;
   // unlockedLabel(), or the price with the price image shown; each written only when it differs.
   static void showPrice(bool unlocked, int price, const Handle<Text>& label, const Handle<Image>& image);
+  // The row's state (row_state.h) when the object carries a button.
+  void showState(bool unlocked, bool fitted) const;
   // The first text among this object's descendants and the image on its object or above it.
   void findLabel(Handle<Text>& label, Handle<Image>& image) const;
   bool carriesButton() const;

@@ -1,6 +1,7 @@
 #include "garage/tq_caliper.h"
 
 #include "foundation/prefs_keys.h"
+#include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
 
 namespace nm {
@@ -17,6 +18,7 @@ void TQ_Caliper::update() {
   if (key.empty()) return;
   keepOwnership(caliperPrice, key, unlocked);
   showPrice(unlocked, caliperPrice, priceLabel, priceImage);
+  showState(unlocked, applierOnShow()->caliperIndex == caliperIndex);
 }
 
 void TQ_Caliper::OnClick() {

@@ -1,11 +1,15 @@
 #include "garage/tq_camber.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "foundation/prefs_keys.h"
 #include "garage/garage_showroom.h"
+#include "garage/kb_mod_applier.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/vehicle/dv_car_controller.h"
+#include "platform/vehicle/dv_wheel_collider.h"
 
 namespace nm {
 
@@ -13,6 +17,14 @@ std::string floatKeyText(float value) {
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, value);
   return std::string(text, written.ptr);
+}
+
+bool wheelsHold(const KB_ModApplier* car, float DV_WheelCollider::*field, float front, float rear) {
+  const DV_CarController* controller = car ? car->carController.get() : nullptr;
+  const DV_WheelCollider* f = controller ? controller->frontLeftWheelCollider.get() : nullptr;
+  const DV_WheelCollider* r = controller ? controller->rearLeftWheelCollider.get() : nullptr;
+  constexpr float kSame = 1e-4f;
+  return f && r && std::fabs(f->*field - front) < kSame && std::fabs(r->*field - rear) < kSame;
 }
 
 std::string TQ_Camber::ownedKey() const {
@@ -27,6 +39,7 @@ void TQ_Camber::update() {
   if (key.empty()) return;
   keepOwnership(camberPrice, key, unlocked);
   showPrice(unlocked, camberPrice, priceLabel, priceImage);
+  showState(unlocked, wheelsHold(applierOnShow(), &DV_WheelCollider::camber, onCamber, arkaCamber));
 }
 
 void TQ_Camber::OnClick() {

@@ -6,6 +6,8 @@
 
 namespace nm {
 
+class DV_WheelCollider;
+
 class TQ_Camber : public ShopItem {
 public:
   float onCamber = 0;
@@ -29,5 +31,9 @@ private:
 // The text of a float in ownership keys: its shortest decimal form ("0", "-2", "-1.5"), a point as the
 // separator. Stored ownership depends on it, so it never changes.
 std::string floatKeyText(float value);
+
+// Whether the left front and left rear wheels of the car on show hold front and rear in field (camber or
+// suspension distance); false without a car or its wheels.
+bool wheelsHold(const KB_ModApplier* car, float DV_WheelCollider::*field, float front, float rear);
 
 }  // namespace nm

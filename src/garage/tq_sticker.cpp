@@ -1,6 +1,7 @@
 #include "garage/tq_sticker.h"
 
 #include "foundation/prefs_keys.h"
+#include "garage/kb_mod_applier.h"
 #include "garage/kb_mod_handler.h"
 
 namespace nm {
@@ -18,7 +19,9 @@ void TQ_Sticker::update() {
   const std::string key = ownedKey();
   if (key.empty()) return;
   keepOwnership(stickerPrice, key, unlocked);
-  if (carriesButton()) showPrice(unlocked, stickerPrice, priceLabel, priceImage);
+  if (!carriesButton()) return;
+  showPrice(unlocked, stickerPrice, priceLabel, priceImage);
+  showState(unlocked, applierOnShow()->stickerIndex == stickerIndex);
 }
 
 void TQ_Sticker::OnClick() {

@@ -5,6 +5,7 @@
 #include "garage/tq_camber.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/vehicle/dv_wheel_collider.h"
 
 namespace nm {
 
@@ -18,6 +19,7 @@ void TQ_Suspension::update() {
   if (key.empty()) return;
   keepOwnership(suspPrice, key, unlocked);
   showPrice(unlocked, suspPrice, priceLabel, priceImage);
+  showState(unlocked, wheelsHold(applierOnShow(), &DV_WheelCollider::suspensionDistance, onSusp, arkaSusp));
 }
 
 void TQ_Suspension::OnClick() {

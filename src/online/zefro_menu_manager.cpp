@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/localization.h"
 #include "foundation/network_keys.h"
 #include "foundation/prefs_keys.h"
 #include "foundation/stored_value_codec.h"
@@ -25,13 +26,6 @@
 namespace nm {
 namespace {
 
-constexpr std::string_view kReady = "READY!";
-constexpr std::string_view kPlayerFound = "Player Found!";
-constexpr std::string_view kStartingIn3 = "Starting Match In: 3 Secs";
-constexpr std::string_view kStartingIn = "Starting Match In: ";
-constexpr std::string_view kSecs = " Secs..";
-constexpr std::string_view kWaiting = "WAITING";
-constexpr std::string_view kWaitingPlayer = "WAITING PLAYER";
 constexpr float kMatchStartTextDelay = 2;
 constexpr float kStartTimeDelay = 5;
 constexpr int kRoomNameLimit = 99999;
@@ -41,6 +35,9 @@ void setText(const Handle<Text>& label, std::string text) {
 }
 
 std::string key(std::string_view k) { return std::string(k); }
+
+// The countdown's line for whole seconds left.
+std::string startsIn(int seconds) { return formatText(localized("MatchStartsFormat", "{0}"), {std::to_string(seconds)}); }
 
 }  // namespace
 
@@ -150,12 +147,12 @@ void ZefroMenuManager::showOpponent(const net::NetPlayer& player) {
   }
   setText(enemyPlayerText, connectedPlayerName);
   if (Text* ready = enemyReadyText.get()) {
-    ready->setText(std::string(kReady));
+    ready->setText(localized("ReadyText"));
     ready->setColor(enemyReadyColor);
   }
   setReadyColor(enemyReadyColor);
   if (Image* avatar = enemyAvatar.get()) avatar->gameObject().setActive(true);
-  setText(infoText, std::string(kPlayerFound));
+  setText(infoText, localized("PlayerFoundText"));
   showAvatar();
 }
 
@@ -184,7 +181,7 @@ void ZefroMenuManager::setReadyColor(Color color) {
   }
 }
 
-void ZefroMenuManager::MatchStartText() { setText(infoText, std::string(kStartingIn3)); }
+void ZefroMenuManager::MatchStartText() { setText(infoText, startsIn(3)); }
 
 void ZefroMenuManager::StartTime() {
   if (!view_.rpc(netkeys::kStartTimer, net::RpcTarget::AllKept)) {
@@ -215,8 +212,7 @@ void ZefroMenuManager::update() {
   lookAgainIfStuck(online->client());
   if (!online->client().inRoom() || !isTimerStart) return;
   startTimer -= engine().deltaTime();
-  setText(infoText, std::string(kStartingIn) + std::to_string(static_cast<int>(std::trunc(startTimer))) +
-                        std::string(kSecs));
+  setText(infoText, startsIn(static_cast<int>(std::trunc(startTimer))));
   if (startTimer > 0) return;
 
   isTimerStart = false;
@@ -266,7 +262,7 @@ void ZefroMenuManager::ExitFromRoom() {
 void ZefroMenuManager::onLeftRoom() {
   setText(enemyPlayerText, "");
   if (Text* ready = enemyReadyText.get()) {
-    ready->setText(std::string(kWaiting));
+    ready->setText(localized("WaitingText"));
     ready->setColor(enemyReadyFirstColor);
   }
   setReadyColor(enemyReadyFirstColor);
@@ -274,7 +270,7 @@ void ZefroMenuManager::onLeftRoom() {
     avatar->setSprite(nullptr);
     avatar->gameObject().setActive(false);
   }
-  setText(infoText, std::string(kWaitingPlayer));
+  setText(infoText, localized("WaitingPlayerText"));
   setText(myPlayerNameText, "");
   // Taken out by the service (a room that did not start), or left to look again: back to matchmaking.
   const net::NetClient& client = OnlineSystem::of(engine())->client();
@@ -287,7 +283,7 @@ std::string ZefroMenuManager::nameOf(const net::PropertyTable& properties, std::
   if (found != properties.end()) {
     if (const auto* name = found->second.get<std::string>()) return *name;
   }
-  return std::string(kPlaceholderName) + " " + std::to_string(playerNumber);
+  return formatText(localized("PlayerNameFormat", "{0}"), {std::to_string(playerNumber)});
 }
 
 bool ZefroMenuManager::callOperation(std::string_view name, const OperationArg&) {

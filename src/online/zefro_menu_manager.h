@@ -35,8 +35,6 @@ class ZefroMenuManager : public Component, private net::NetCallbacks {
 public:
   // The lobby's scene view, through which "StartTimer" reaches every phone of the room.
   static constexpr std::int32_t kLobbyViewId = 1;
-  // Shown for a player whose "Name" property is missing.
-  static constexpr std::string_view kPlaceholderName = "Player";
   static constexpr float kAloneSeconds = 5;
   // The creator's start call comes 5 s after the other player's arrival.
   static constexpr float kStartWaitSeconds = 8;

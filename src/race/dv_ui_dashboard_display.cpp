@@ -1,6 +1,7 @@
 #include "race/dv_ui_dashboard_display.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "foundation/localization.h"
@@ -11,7 +12,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/vehicle/dv_car_controller.h"
 #include "race/kb_game_play_handler.h"
 #include "race/kb_player_handler.h"
@@ -32,6 +35,21 @@ constexpr float kNeedleIdleZ = 35;
 constexpr float kNeedleIdleBelowRpm = 1500;
 constexpr float kNeedleZeroZ = 70;
 constexpr float kRpmPerDegree = 52;
+constexpr float kRevCounterSide = 170;
+
+// A needle without a picture of its own is drawn on its dial (the window's "rev counter"), kept beside
+// the speed in the bottom right corner at every aspect.
+void dressRevCounter(Image& needle) {
+  if (needle.sprite()) return;
+  needle.setSprite(std::make_shared<const Sprite>(Sprite{.name = "rev counter", .texture = nullptr}));
+  RectTransform* rect = needle.getComponent<RectTransform>();
+  if (!rect || rect->anchor() != RectTransform::kCentre) return;
+  const Vector2 corner{1, 0};
+  const Vector2 at = rect->anchoredPosition();
+  rect->setAnchor(corner);
+  rect->setAnchoredPosition({at.x - (corner.x - 0.5f) * kReferenceResolution.x, at.y - (corner.y - 0.5f) * kReferenceResolution.y});
+  rect->setSizeDelta({kRevCounterSide, kRevCounterSide});
+}
 
 // The image on the label's object or its nearest ancestor; empty without a label.
 Handle<Image> badgeOf(const Handle<Text>& label) {
@@ -82,6 +100,7 @@ void DV_UIDashboardDisplay::awake() {
   oppositeDirectionImage = badgeOf(oppositeDirection);
   oppositeDirectionDefPos = layoutPosition(oppositeDirectionImage);
   timeAttackImage = badgeOf(timeLeft);
+  if (devir) dressRevCounter(*devir);
   startRoutine(LateDisplay());
 }
 

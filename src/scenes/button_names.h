@@ -111,6 +111,7 @@ inline constexpr std::string_view kNextControllerType = "ControllerTypeButton";
 inline constexpr std::string_view kToggleLensFlare = "ToggleLensFlareButton";
 inline constexpr std::string_view kToggleBloom = "ToggleBloomButton";
 inline constexpr std::string_view kToggleHqLights = "ToggleHQLightsButton";
+inline constexpr std::string_view kToggleGhost = "ToggleGhostButton";
 inline constexpr std::string_view kLanguage = "LanguageButton";  // the menu's options only
 
 // ---- race scenes ----

@@ -6,6 +6,7 @@
 #include "garage/kb_modification_upgrade.h"
 #include "garage/kb_modification_wheel.h"
 #include "garage/rotate.h"
+#include "garage/row_state.h"
 #include "garage/tq_camber.h"
 #include "garage/tq_caliper.h"
 #include "garage/tq_lucky_wheel.h"
@@ -43,12 +44,14 @@ constexpr Color kPriceTag{0.05f, 0.07f, 0.12f, 0.85f};
 constexpr Color kWhitePaintFace{0.95f, 0.95f, 0.95f, 1};
 
 // An item button: its caption, and under it its price tag (an image) holding the price label, which the
-// item finds or is given.
+// item finds or is given, and the row's state once it is no longer for sale: an icon and its caption.
 Button& itemButton(Menu& m, GameObject& parent, std::string buttonName, Vector2 at, std::string caption) {
   Button& made = button(m.engine, {.name = std::move(buttonName), .parent = &parent, .at = at, .size = kItemSize});
   Image& tag = image(m.engine, {.name = "PriceTag", .parent = &made.gameObject(), .at = {0, -62}, .size = {170, 40}});
   tag.setColor(kPriceTag);
   label(m.engine, {.name = kItemPriceLabel, .parent = &tag.gameObject(), .size = {160, 36}}, "", kSmallSize);
+  image(m.engine, {.name = kRowStateIcon, .parent = &tag.gameObject(), .at = {-64, 0}, .size = {32, 32}}).setEnabled(false);
+  label(m.engine, {.name = kRowStateLabel, .parent = &tag.gameObject(), .at = {18, 0}, .size = {124, 36}}, "", kSmallSize);
   label(m.engine, {.name = "ItemCaption", .parent = &made.gameObject(), .size = {160, 64}}, std::move(caption), kSmallSize);
   return made;
 }

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "foundation/localization.h"
 #include "online/play_services_system.h"
 #include "online/zefro_menu_manager.h"
 #include "scenes/menu_kit.h"
@@ -35,7 +36,7 @@ void buildLobby(Menu& m) {
   manager.enemyReadyColor = kReadyColor;
   manager.myPlayerNameText = &label(e, {.name = kMyPlayerNameTextName, .parent = &lobby, .at = {-300, 0}}, "");
   manager.enemyPlayerText = &label(e, {.name = kEnemyPlayerTextName, .parent = &lobby, .at = {300, 0}}, "");
-  Text& ready = label(e, {.name = kEnemyReadyTextName, .parent = &lobby, .at = {300, -60}}, "WAITING");
+  Text& ready = label(e, {.name = kEnemyReadyTextName, .parent = &lobby, .at = {300, -60}}, localized("WaitingText"));
   ready.setColor(kWaitingColor);
   manager.enemyReadyText = ready;
   for (const auto& [readyName, x] : {std::pair{"ReadyImage0", 200.f}, std::pair{"ReadyImage1", 400.f}}) {
@@ -43,7 +44,7 @@ void buildLobby(Menu& m) {
     light.setColor(kWaitingColor);
     manager.readyImage.emplace_back(light.gameObject());
   }
-  manager.infoText = &label(e, {.name = kInfoTextName, .parent = &lobby, .at = {0, -250}}, "WAITING PLAYER");
+  manager.infoText = &label(e, {.name = kInfoTextName, .parent = &lobby, .at = {0, -250}, .size = {900, 60}}, localized("WaitingPlayerText"));
   manager.enemyAvatar = &image(e, {.name = kEnemyAvatarName, .parent = &lobby, .at = {300, 150}, .active = false});
 
   button(e, {.name = name(buttons::kSignIn), .parent = &lobby, .at = {-500, -350}, .caption = "SignInText"}, services, "SignIn");

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
+#include "foundation/localization.h"
 #include "foundation/network_keys.h"
 #include "menu/kb_main_menu_handler.h"
 #include "online/online_fixture.h"
 #include "platform/framework/game_settings.h"
 #include "platform/framework/player_cars.h"
 #include "platform/render/png_codec.h"
+#include "platform/resources/resources.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/social/avatar.h"
 #include "platform/ui/image.h"
 
@@ -56,10 +60,10 @@ TEST(ZefroMenuManager, CreatorWaitsWithItsOwnNameThenCountsDownAndPublishesItsCa
 
   ZefroMenuManager& lobby = game.lobby();
   EXPECT_EQ(game.text(scenes::kEnemyPlayerTextName), "Bob");
-  EXPECT_EQ(game.text(scenes::kEnemyReadyTextName), "READY!");
+  EXPECT_EQ(game.text(scenes::kEnemyReadyTextName), "已准备!");
   EXPECT_EQ(game.engine.find(scenes::kEnemyReadyTextName)->getComponent<Text>()->color(), lobby.enemyReadyColor);
   for (const auto& light : lobby.readyImage) EXPECT_EQ(light->getComponent<Image>()->color(), lobby.enemyReadyColor);
-  EXPECT_EQ(game.text(scenes::kInfoTextName), "Player Found!");
+  EXPECT_EQ(game.text(scenes::kInfoTextName), "找到玩家!");
   Image& avatar = *lobby.enemyAvatar;
   EXPECT_TRUE(avatar.gameObject().activeSelf());
   ASSERT_TRUE(avatar.sprite() && avatar.sprite()->texture);
@@ -80,8 +84,8 @@ TEST(ZefroMenuManager, CreatorWaitsWithItsOwnNameThenCountsDownAndPublishesItsCa
     }
   }
   EXPECT_TRUE(bobStarted);
-  EXPECT_EQ(info.shown, (std::vector<std::string>{"Player Found!", "Starting Match In: 3 Secs", "Starting Match In: 2 Secs..",
-                                                  "Starting Match In: 1 Secs..", "Starting Match In: 0 Secs.."}));
+  EXPECT_EQ(info.shown, (std::vector<std::string>{"找到玩家!", "3 秒后开始比赛", "2 秒后开始比赛",
+                                                  "1 秒后开始比赛", "0 秒后开始比赛"}));
   EXPECT_NEAR(countdownFrom - found, 5, 0.05);
   EXPECT_EQ(game.engine.sceneBuildIndex(), *scene.get<std::int32_t>());
 
@@ -115,20 +119,20 @@ TEST(ZefroMenuManager, JoinerShowsBothNamesAtOnceAndCountsDownOnlyWhenTheStartCa
   game.frame();
   EXPECT_EQ(game.text(scenes::kMyPlayerNameTextName), "Ada");
   EXPECT_EQ(game.text(scenes::kEnemyPlayerTextName), "Bob");
-  EXPECT_EQ(game.text(scenes::kInfoTextName), "Player Found!");
+  EXPECT_EQ(game.text(scenes::kInfoTextName), "找到玩家!");
   EXPECT_FALSE(game.lobby().enemyAvatar->sprite());  // not a PNG: no picture, no failure
   EXPECT_TRUE(game.log.contains("not a PNG"));
 
   game.frames(300);  // the creator's text at 2 s belongs to the creator alone
   EXPECT_FALSE(game.lobby().isTimerStart);
-  EXPECT_EQ(game.text(scenes::kInfoTextName), "Player Found!");
+  EXPECT_EQ(game.text(scenes::kInfoTextName), "找到玩家!");
 
   net::NetView bobLobby(ZefroMenuManager::kLobbyViewId);
   bob.client.attachView(bobLobby);
   bobLobby.rpc("StartTimer", net::RpcTarget::AllKept);
   ASSERT_TRUE(game.framesUntil([&] { info.note(game); return game.engine.sceneBuildIndex() != kMenuSceneBuildIndex; }, 8));
-  EXPECT_FALSE(info.has("Starting Match In: 3 Secs"));
-  EXPECT_TRUE(info.has("Starting Match In: 2 Secs.."));
+  EXPECT_FALSE(info.has("3 秒后开始比赛"));
+  EXPECT_TRUE(info.has("2 秒后开始比赛"));
   EXPECT_EQ(game.engine.sceneBuildIndex(), scene);
   bob.client.detachView(bobLobby);
 }
@@ -142,18 +146,17 @@ TEST(ZefroMenuManager, MissingNameShowsAPlaceholderAndLeavingResetsTheLobby) {
   nameless.client.joinRandomRoom();
   game.frames(2);
   EXPECT_EQ(game.text(scenes::kEnemyPlayerTextName),
-            std::string(ZefroMenuManager::kPlaceholderName) + " " +
-                std::to_string(nameless.client.localPlayer().playerNumber));
+            "玩家 " + std::to_string(nameless.client.localPlayer().playerNumber));
 
   game.press(buttons::kExitRoom);
   game.frames(2);
   ZefroMenuManager& lobby = game.lobby();
   EXPECT_FALSE(game.client().inRoom());
-  EXPECT_EQ(game.text(scenes::kEnemyReadyTextName), "WAITING");
+  EXPECT_EQ(game.text(scenes::kEnemyReadyTextName), "等待中");
   EXPECT_EQ(lobby.enemyReadyText->color(), lobby.enemyReadyFirstColor);
   EXPECT_NE(lobby.enemyReadyFirstColor, lobby.enemyReadyColor);
   for (const auto& light : lobby.readyImage) EXPECT_EQ(light->getComponent<Image>()->color(), lobby.enemyReadyFirstColor);
-  EXPECT_EQ(game.text(scenes::kInfoTextName), "WAITING PLAYER");
+  EXPECT_EQ(game.text(scenes::kInfoTextName), "等待玩家");
   EXPECT_EQ(game.text(scenes::kEnemyPlayerTextName), "");
   EXPECT_EQ(game.text(scenes::kMyPlayerNameTextName), "");
   EXPECT_FALSE(lobby.enemyAvatar->gameObject().activeSelf());
@@ -217,6 +220,69 @@ TEST(ZefroMenuManager, ARoomWhoseSceneIsNotARaceSceneIsLeftWithoutLoadingIt) {
   EXPECT_FALSE(game.client().inRoom());
   EXPECT_EQ(game.engine.sceneBuildIndex(), kMenuSceneBuildIndex);
   bob.client.detachView(bobLobby);
+}
+
+// The lobby through waiting, a nameless player found, the countdown and leaving, in both languages: every
+// text its labels show is the chosen language's (players' own names aside), never an object's name.
+TEST(ZefroMenuManager, TheLobbyShowsTheChosenLanguagesWordsOnly) {
+  std::set<std::string> english;
+  const Asset table = Resources::load(LocalizationLookup::kTablePath);
+  for (const auto& scene : parseLocalizationTable(table.text ? table.text->text : "", "table").AllData) {
+    for (const auto& entry : scene.Data) {
+      if (entry.TextLanguage.size() > 1 && entry.TextLanguage[1] != entry.TextLanguage[0]) english.insert(entry.TextLanguage[1]);
+    }
+  }
+  const auto hasCjk = [](const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return (byte >= 0xe3 && byte <= 0xe9) || byte == 0xef;
+    });
+  };
+  const std::set<std::string> playersOwn = {scenes::kMyPlayerNameTextName, "UserNameText"};
+  for (const int language : {0, 1}) {
+    SCOPED_TRACE(language == 1 ? "English" : "Chinese");
+    OnlineGame game;
+    Prefs::setInt(kLanguageKey, language);
+    game.engine.loadScene(kMenuSceneBuildIndex);
+    game.frames(3);
+    std::set<std::string> objectNames;
+    for (const GameObject* object : game.engine.allObjects()) {
+      if (object->getComponent<RectTransform>()) objectNames.insert(object->name());
+    }
+    std::set<std::string> seen;
+    const auto look = [&] {
+      const GameObject* lobby = game.engine.find(scenes::kLobbyPanel);
+      if (!lobby) return;
+      for (const Text* text : lobby->getComponentsInChildren<Text>()) {
+        if (text->text().empty() || playersOwn.contains(text->gameObject().name()) ||
+            !seen.insert(text->gameObject().name() + ": " + text->text()).second) {
+          continue;
+        }
+        EXPECT_FALSE(objectNames.contains(text->text())) << text->gameObject().name() << " shows an object name";
+        if (language == 1) {
+          EXPECT_FALSE(hasCjk(text->text())) << text->gameObject().name() << " shows " << text->text();
+        } else {
+          EXPECT_FALSE(english.contains(text->text()) || !hasCjk(text->text()))
+              << text->gameObject().name() << " shows " << text->text();
+        }
+      }
+    };
+    game.signInAndPublish();
+    look();
+    game.press(buttons::kMatch);
+    ASSERT_TRUE(game.framesUntil([&] { look(); return game.client().inRoom(); }, 1));
+    net::testing::Phone& nameless = game.otherPhone("", {});
+    nameless.client.joinRandomRoom();
+    ASSERT_TRUE(game.framesUntil([&] { look(); return game.lobby().isTimerStart && game.lobby().startTimer < 1.5f; }, 8));
+    game.press(buttons::kExitRoom);
+    game.frames(2);
+    look();
+    const std::string placeholder = language == 1 ? "Player " : "玩家 ";
+    EXPECT_TRUE(seen.contains(std::string(scenes::kEnemyPlayerTextName) + ": " + placeholder +
+                              std::to_string(nameless.client.localPlayer().playerNumber)));
+    EXPECT_TRUE(seen.contains(std::string(scenes::kInfoTextName) + ": " + (language == 1 ? "Match starts in 2 s" : "2 秒后开始比赛")));
+    EXPECT_GE(seen.size(), 8u);
+  }
 }
 
 }  // namespace

@@ -69,10 +69,10 @@ PngResult decodePng(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> encodePng(const Texture& texture) {
-  if (!texture.isValid() || texture.width > kMaxTextureSide || texture.height > kMaxTextureSide) {
+  if (!texture.isValid() || texture.width > kMaxEncodeSide || texture.height > kMaxEncodeSide) {
     logError("PNG encode: texture \"" + texture.name + "\" of " + std::to_string(texture.width) + "x" +
              std::to_string(texture.height) + " with " + std::to_string(texture.rgba.size()) +
-             " bytes is not a valid RGBA texture of sides 1 to " + std::to_string(kMaxTextureSide));
+             " bytes is not a valid RGBA texture of sides 1 to " + std::to_string(kMaxEncodeSide));
     return {};
   }
   try {

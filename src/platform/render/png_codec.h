@@ -19,8 +19,10 @@ namespace nm {
 
 // Largest PNG stream decodePng reads: a stored (uncompressed) 2048 x 2048 RGBA image fits.
 inline constexpr std::size_t kMaxPngBytes = 20u * 1024u * 1024u;
-// Largest width and height a texture may have.
+// Largest width and height a decoded texture may have.
 inline constexpr int kMaxTextureSide = 2048;
+// Largest width and height encodePng writes: screenshots of the widest windows the game opens.
+inline constexpr int kMaxEncodeSide = 8192;
 
 // Either a decoded texture or the reason there is none.
 class PngResult {
@@ -52,7 +54,7 @@ private:
 PngResult decodePng(std::span<const std::uint8_t> bytes);
 
 // Encodes an 8-bit RGBA PNG. Returns no bytes (and logs an error) for an invalid texture or one with a
-// side above kMaxTextureSide.
+// side above kMaxEncodeSide.
 std::vector<std::uint8_t> encodePng(const Texture& texture);
 
 }  // namespace nm

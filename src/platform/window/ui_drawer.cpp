@@ -14,6 +14,7 @@
 #include "platform/ui/closes_with_screen.h"
 #include "platform/ui/ui.h"
 #include "platform/window/ui_icons.h"
+#include "platform/window/ui_pictures.h"
 #include "platform/window/ui_theme.h"
 
 namespace nm::window {
@@ -195,6 +196,12 @@ void UiDrawer::drawImage(const Image& image, const ScreenRect& r, bool button, b
       return;
     case Shape::Disc:
       drawDisc(list, c, radius, image.transform().eulerAngles().z);
+      return;
+    case Shape::RevCounter:
+      drawRevCounter(list, r, image.transform().localEulerAngles().z);
+      return;
+    case Shape::Scenery:
+      drawScenery(list, r, static_cast<Scenery>(icon.picture));
       return;
     case Shape::Glyph:
       if (iconsLoaded_ && font_) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/window/ui_pictures.h"
+
 namespace nm::window {
 namespace {
 
@@ -11,14 +13,17 @@ struct Named {
   Icon icon;
 };
 
-constexpr Icon glyph(char16_t c) { return {Shape::Glyph, c}; }
+constexpr Icon glyph(char16_t c) { return {Shape::Glyph, c, 0}; }
 
 constexpr std::array kIcons{
-    Named{"coin", {Shape::Coin, 0}},
+    Named{"coin", {Shape::Coin, 0, 0}},
     Named{"token", glyph(0xe8e0)},       // toll
     Named{"chest", glyph(0xe8b1)},       // redeem
     Named{"lock", glyph(0xe897)},
     Named{"check", glyph(0xe86c)},       // check_circle
+    Named{"owned", glyph(0xe876)},       // done
+    Named{"toggle on", glyph(0xe9f6)},
+    Named{"toggle off", glyph(0xe9f5)},
     Named{"speed", glyph(0xe9e4)},
     Named{"police", glyph(0xef56)},      // local_police
     Named{"nitrous", glyph(0xea0b)},     // bolt
@@ -44,9 +49,14 @@ constexpr std::array kIcons{
     Named{"quit", glyph(0xe879)},        // exit_to_app
     Named{"pointer", glyph(0xe5c5)},     // arrow_drop_down
     Named{"combo", glyph(0xe80e)},       // whatshot
-    Named{"Level Pip On", {Shape::PipOn, 0}},
-    Named{"Level Pip Off", {Shape::PipOff, 0}},
-    Named{"disc", {Shape::Disc, 0}},
+    Named{"Level Pip On", {Shape::PipOn, 0, 0}},
+    Named{"Level Pip Off", {Shape::PipOff, 0, 0}},
+    Named{"disc", {Shape::Disc, 0, 0}},
+    Named{"rev counter", {Shape::RevCounter, 0, 0}},
+    Named{"Loading Highway", {Shape::Scenery, 0, static_cast<int>(Scenery::Highway)}},
+    Named{"Loading Night", {Shape::Scenery, 0, static_cast<int>(Scenery::Night)}},
+    Named{"Loading Garage", {Shape::Scenery, 0, static_cast<int>(Scenery::Garage)}},
+    Named{"Loading Coast", {Shape::Scenery, 0, static_cast<int>(Scenery::Coast)}},
 };
 
 }  // namespace

@@ -11,11 +11,12 @@ namespace nm::window {
 inline constexpr const char* kIconFontFile =
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
-enum class Shape { None, Glyph, Coin, PipOn, PipOff, Disc };
+enum class Shape { None, Glyph, Coin, PipOn, PipOff, Disc, RevCounter, Scenery };
 
 struct Icon {
   Shape shape = Shape::None;
   char16_t glyph = 0;  // for Shape::Glyph
+  int picture = 0;     // for Shape::Scenery: a Scenery (ui_pictures.h)
 };
 
 // None for a name without a picture.

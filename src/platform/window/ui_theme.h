@@ -18,6 +18,11 @@ inline constexpr Color kPipOn{0.25f, 0.85f, 0.45f, 1};
 inline constexpr Color kPipOff{0.3f, 0.32f, 0.38f, 1};
 inline constexpr Color kWheelA{0.96f, 0.47f, 0.12f, 1};
 inline constexpr Color kWheelB{0.12f, 0.2f, 0.38f, 1};
+inline constexpr Color kDialFace{0.02f, 0.03f, 0.06f, 0.55f};
+inline constexpr Color kDialTick{0.9f, 0.92f, 1, 0.9f};
+inline constexpr Color kDialRed{1, 0.25f, 0.2f, 1};
+// Red and bright enough to read over any part of the road.
+inline constexpr Color kNeedle{1, 0.16f, 0.08f, 1};
 
 // Corner radius as a share of the shorter side.
 inline constexpr float kRounding = 0.28f;

@@ -43,6 +43,25 @@ TEST(PngCodec, RoundTripKeepsEveryPixelAndAlpha) {
   }
 }
 
+// Screenshots of wide windows are written although decodePng would refuse them: libpng reads them back whole.
+TEST(PngCodec, EncodesSidesUpToTheScreenshotLimit) {
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{2560, 1080}, {kMaxEncodeSide, 1}, {1, kMaxEncodeSide}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const Texture original = patterned(w, h);
+    const std::vector<std::uint8_t> png = encodePng(original);
+    ASSERT_FALSE(png.empty());
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_memory(&image, png.data(), png.size()), 0) << image.message;
+    EXPECT_EQ(image.width, static_cast<png_uint_32>(w));
+    EXPECT_EQ(image.height, static_cast<png_uint_32>(h));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(original.rgba.size());
+    ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0) << image.message;
+    EXPECT_TRUE(pixels == original.rgba);
+  }
+}
+
 TEST(PngCodec, DecodesOtherColourTypesToRgba) {
   // A 2x1 grey image written through libpng directly: the decoder must expand it, not copy it raw.
   const std::uint8_t grey[2] = {10, 200};
@@ -106,7 +125,8 @@ TEST(PngCodec, EncodeRefusesInvalidTextures) {
       {.name = "empty", .width = 0, .height = 0, .rgba = {}},
       {.name = "short", .width = 2, .height = 2, .rgba = std::vector<std::uint8_t>(15)},
       {.name = "negative", .width = -1, .height = 4, .rgba = std::vector<std::uint8_t>(16)},
-      {.name = "wide", .width = kMaxTextureSide + 1, .height = 1, .rgba = std::vector<std::uint8_t>((kMaxTextureSide + 1) * 4)},
+      {.name = "wide", .width = kMaxEncodeSide + 1, .height = 1, .rgba = std::vector<std::uint8_t>((kMaxEncodeSide + 1) * 4)},
+      {.name = "tall", .width = 1, .height = kMaxEncodeSide + 1, .rgba = std::vector<std::uint8_t>((kMaxEncodeSide + 1) * 4)},
   };
   for (const Texture& t : cases) {
     SCOPED_TRACE(t.name);

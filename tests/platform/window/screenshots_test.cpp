@@ -13,6 +13,7 @@
 #include "foundation/prefs_keys.h"
 #include "foundation/stored_value_codec.h"
 #include "garage/mod_applier_base.h"
+#include "garage/row_state.h"
 #include "garage/tq_upgrade_onay.h"
 #include "game_session.h"
 #include "platform/core/transform.h"
@@ -20,12 +21,16 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_codec.h"
+#include "platform/settings/prefs.h"
+#include "platform/vehicle/dv_car_controller.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/window/window_system.h"
 #include "shot_pixels.h"
 #include "player.h"
 #include "race/kb_game_play_handler.h"
+#include "menu/kb_main_menu_handler.h"
+#include "race/dv_ui_dashboard_display.h"
 #include "race/kb_player_handler.h"
 #include "scenes/button_names.h"
 #include "scenes/garage_panel_names.h"
@@ -44,10 +49,10 @@ using testing::Rgb;
 // A game session in a window of its own size, from a fresh data folder, on the menu.
 class WindowSession {
 public:
-  WindowSession(int width, int height) : width_(width), height_(height) {
+  WindowSession(int width, int height, std::string lang = {}) : width_(width), height_(height) {
     data_ = std::filesystem::temp_directory_path() / ("nearmiss-window-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data_);
-    session_.emplace(app::AppOptions{.seed = 7, .dataDir = data_.string()});
+    session_.emplace(app::AppOptions{.seed = 7, .dataDir = data_.string(), .lang = std::move(lang)});
     window::WindowOptions options;
     options.width = width;
     options.height = height;
@@ -247,6 +252,65 @@ TEST_F(RaceScreenshots, RoadFillsTheLowerHalfAndTheSpeedLabelShows) {
   EXPECT_GT(differing, 20);
 }
 
+// The needle's direction in the shot, counter-clockwise from straight up: the mean of its red pixels near
+// the dial's hub, where the dial's own red marks do not reach.
+float needleDegrees(const Texture& shot, const ScreenRect& dial) {
+  const Vector2 c = dial.centre();
+  const float reach = std::min(dial.width, dial.height) * 0.5f * 0.6f;
+  float dx = 0, dy = 0;
+  int count = 0;
+  for (int y = static_cast<int>(c.y - reach); y <= static_cast<int>(c.y + reach); ++y) {
+    for (int x = static_cast<int>(c.x - reach); x <= static_cast<int>(c.x + reach); ++x) {
+      const Rgb p = pixel(shot, x, y);
+      if (p.r < 0.8f || p.g > 0.4f || p.b > 0.4f) continue;
+      dx += static_cast<float>(x) - c.x;
+      dy += static_cast<float>(y) - c.y;
+      ++count;
+    }
+  }
+  EXPECT_GT(count, 20) << "no needle drawn";
+  return std::atan2(-dx, -dy) * 180 / 3.14159265f;
+}
+
+TEST_F(RaceScreenshots, TheRevCounterNeedleTurnsWithTheEngine) {
+  auto* race = engine().findObjectOfType<KB_GamePlayHandler>();
+  ASSERT_TRUE(race && race->player);
+  DV_CarController* car = race->player->getComponent<KB_PlayerHandler>()->carController.get();
+  const Image* needle = engine().findObjectOfType<DV_UIDashboardDisplay>()->devir.get();
+  ASSERT_TRUE(car && needle);
+  // Frozen, so that only the revs set here move the needle.
+  engine().setTimeScale(0);
+  // Angles as -180..180.
+  const auto turn = [](float degrees) { return std::remainder(degrees, 360.0f); };
+  std::vector<float> shown;
+  for (const float rpm : {1000.0f, 4000.0f, 7000.0f}) {
+    car->engineRPM = rpm;
+    frames(2);
+    const float z = turn(needle->transform().localEulerAngles().z);
+    shown.push_back(z);
+    EXPECT_NEAR(needleDegrees(shot(), drawnRect("TachometerNeedle")), z, 8) << rpm << " rpm";
+  }
+  EXPECT_GT(shown.front() - shown.back(), 90) << "the needle swept clockwise as the revs rose";
+}
+
+TEST_F(Screenshots, TheLoadingScreenShowsItsPicture) {
+  const auto* menu = engine().findObjectOfType<KB_MainMenuHandler>();
+  GameObject* loading = menu ? menu->loadingScreen.get() : nullptr;
+  ASSERT_NE(loading, nullptr);
+  loading->setActive(true);
+  frames(3);
+  const ScreenRect r = drawnRect("LoadingPicture");
+  const Texture picture = shot();
+  // Sky above, road below: a scene, not the panel's plain backdrop.
+  const Rgb sky = mean(picture, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
+                       static_cast<int>(r.y + r.height * 0.3f));
+  const Rgb road = mean(picture, static_cast<int>(r.x + r.width * 0.45f), static_cast<int>(r.y + r.height * 0.8f),
+                        static_cast<int>(r.x + r.width * 0.55f), static_cast<int>(r.y + r.height * 0.95f));
+  const Rgb backdrop = mean(picture, 0, 0, 4, 4);
+  EXPECT_GT(sky.distance(backdrop), 0.1f);
+  EXPECT_GT(sky.distance(road), 0.1f);
+}
+
 TEST_F(Screenshots, NightScenesAreDarkerThanDayScenes) {
   const auto brightness = [&](int build) {
     engine().loadScene(build);
@@ -294,6 +358,40 @@ TEST(WindowSizes, EveryScreenFitsAndTheCarAndDialogsBehave) {
     EXPECT_LT(car.x, static_cast<float>(width));
     EXPECT_GT(car.y, 0);
     EXPECT_LT(car.y, static_cast<float>(height));
+  }
+}
+
+// What the frame drew of each of the words, counted.
+int drawnCount(WindowSession& s, const std::string& words) {
+  const auto& strings = s.window().lastUiFrame().strings;
+  return static_cast<int>(std::count(strings.begin(), strings.end(), words));
+}
+
+TEST(WindowGarage, APaintRowSaysOwnedOnceBoughtAndFittedAfterTheSecondPress) {
+  struct Words {
+    const char* lang;
+    std::string owned, fitted, unlocked;
+  };
+  for (const Words& w : {Words{"en", "Owned", "Fitted", "Unlocked"}, Words{"zh", "已拥有", "已装上", "已解锁"}}) {
+    SCOPED_TRACE(w.lang);
+    WindowSession s(1280, 720, w.lang);
+    Prefs::setInt(keys::kCurrency, 100000);
+    for (std::string_view button : {buttons::kShowroom, buttons::kGarage, buttons::kPaintCategory}) ASSERT_TRUE(s.press(button));
+    EXPECT_EQ(drawnCount(s, w.fitted), 1) << "the stock paint";
+    EXPECT_EQ(drawnCount(s, w.owned), 0);
+    const std::string red = buttons::paintItem("Red");
+    for (std::string_view button : {std::string_view(red), buttons::kConfirmYes, buttons::kCloseGarageOk}) {
+      ASSERT_TRUE(s.press(button)) << button;
+    }
+    EXPECT_EQ(drawnCount(s, w.owned), 1) << "bought, only previewed";
+    EXPECT_EQ(drawnCount(s, w.fitted), 1);
+    ASSERT_TRUE(s.press(red));
+    EXPECT_EQ(drawnCount(s, w.fitted), 1);
+    EXPECT_EQ(drawnCount(s, w.owned), 1) << "the stock paint, no longer fitted";
+    const GameObject* redRow = s.engine().find(red);
+    ASSERT_NE(redRow, nullptr);
+    EXPECT_EQ(redRow->transform().child(0).find(kRowStateLabel)->gameObject().getComponent<Text>()->text(), w.fitted);
+    EXPECT_EQ(drawnCount(s, w.unlocked), 0) << "the owned rows' price labels are not drawn";
   }
 }
 
@@ -349,6 +447,20 @@ TEST(PlayCommand, WritesTheScreenshotsItIsAskedFor) {
                                      {"play", "--frames", "2", "--screenshot", "5:" + (folder / "b.png").string()});
   EXPECT_EQ(late.exitCode, 1);
   EXPECT_NE(late.err.find("ended before the screenshot"), std::string::npos) << late.err;
+
+  // A 21:9 window's screenshot is written whole.
+  const auto wide = test::runCommand(app::addPlayCommand, app::AppOptions{.seed = 3, .dataDir = (folder / "data").string()},
+                                     {"play", "--size", "2560x1080", "--frames", "3", "--screenshot", "0.02:" + (folder / "c.png").string()});
+  EXPECT_EQ(wide.exitCode, 0) << wide.err;
+  std::ifstream wideIn(folder / "c.png", std::ios::binary);
+  const std::vector<std::uint8_t> header{std::istreambuf_iterator<char>(wideIn), {}};
+  ASSERT_GT(header.size(), 24u);
+  const auto u32 = [&](std::size_t at) {
+    return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) | (std::uint32_t{header[at + 2]} << 8) |
+           header[at + 3];
+  };
+  EXPECT_EQ(u32(16), 2560u);  // the image header's width and height
+  EXPECT_EQ(u32(20), 1080u);
   std::filesystem::remove_all(folder);
 }
 
