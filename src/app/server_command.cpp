@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -92,9 +93,9 @@ void printBoardStats(const leaderboard::LeaderboardStats& stats) {
   std::cout << "leaderboard stopped: " << stats.uploads << " uploads taken, " << stats.verified << " driven again, "
             << stats.recorded << " scores recorded, " << stats.refused << " refused, " << stats.busy
             << " answered busy, peak queue " << stats.peakQueued << " uploads (" << (stats.peakQueueBytes >> 10)
-            << " KiB); service peak RSS " << (self.ru_maxrss >> 10) << " MiB, CPU " << cpuSeconds(self)
-            << " s; re-drives peak RSS " << (children.ru_maxrss >> 10) << " MiB each, CPU " << cpuSeconds(children)
-            << " s" << std::endl;
+            << " KiB); service peak RSS " << (self.ru_maxrss >> 10) << " MiB, CPU " << std::fixed
+            << std::setprecision(2) << cpuSeconds(self) << " s; re-drives peak RSS " << (children.ru_maxrss >> 10)
+            << " MiB each, CPU " << cpuSeconds(children) << " s" << std::endl;
 }
 
 void runServer(net::ServerConfig config, LeaderboardOptions board) {

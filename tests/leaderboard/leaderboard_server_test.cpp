@@ -62,9 +62,13 @@ TEST_F(LeaderboardServerTest, OnlyTheHonestUploadIsInTheTable) {
   ASSERT_NE(server.port(), 0);
   const net::ConnectionSettings service{.host = "127.0.0.1", .port = server.port()};
 
-  const UploadAnswer honest = uploadScore(service, "ann", replay::encodeReplay(honest_));
-  ASSERT_EQ(honest.kind, UploadAnswer::Kind::Recorded) << honest.reason;
-  EXPECT_TRUE(honest.best);
+  // A name is another player's text: it reaches the table, but never drives the terminal.
+  const std::string painter = "\x1b[31mzed";
+  for (const std::string& player : {std::string("ann"), painter}) {
+    const UploadAnswer honest = uploadScore(service, player, replay::encodeReplay(honest_));
+    ASSERT_EQ(honest.kind, UploadAnswer::Kind::Recorded) << honest.reason;
+    EXPECT_TRUE(honest.best);
+  }
 
   const struct {
     const char* player;
@@ -89,16 +93,24 @@ TEST_F(LeaderboardServerTest, OnlyTheHonestUploadIsInTheTable) {
   const auto scores = nmRun({"scores", "--json", "--server", "127.0.0.1:" + std::to_string(server.port())});
   ASSERT_EQ(scores.status, 0) << scores.err;
   const auto rows = nlohmann::json::parse(scores.out)["scores"];
-  ASSERT_EQ(rows.size(), 1u) << scores.out;
-  EXPECT_EQ(rows[0]["player"], "ann");
-  EXPECT_EQ(rows[0]["mode"], "one-way");
-  EXPECT_EQ(rows[0]["scene"], honest_.scene);
-  EXPECT_EQ(rows[0]["points"].get<float>(), honest_.result.points);
-  EXPECT_EQ(rows[0]["place"], 1);
+  ASSERT_EQ(rows.size(), 2u) << scores.out;
+  for (int place : {1, 2}) {
+    const auto& row = rows[place - 1];
+    // Equal points: by name, bytewise.
+    EXPECT_EQ(row["player"], place == 1 ? painter : "ann");
+    EXPECT_EQ(row["mode"], "one-way");
+    EXPECT_EQ(row["scene"], honest_.scene);
+    EXPECT_EQ(row["points"].get<float>(), honest_.result.points);
+    EXPECT_EQ(row["place"], place);
+  }
+  const auto text = nmRun({"scores", "--server", "127.0.0.1:" + std::to_string(server.port()), "--mode", "one-way"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.find('\x1b'), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("   2  ann  "), std::string::npos) << text.out;
 
   std::string closing;
   EXPECT_EQ(server.stop(&closing), 0) << closing;
-  EXPECT_NE(closing.find("5 uploads taken, 4 driven again, 1 scores recorded, 4 refused"), std::string::npos) << closing;
+  EXPECT_NE(closing.find("6 uploads taken, 5 driven again, 2 scores recorded, 4 refused"), std::string::npos) << closing;
   std::string error;
   const auto store = openScoreStore(board, error);
   ASSERT_TRUE(store) << error;
