@@ -13,6 +13,7 @@
 #include "leaderboard/score_upload.h"
 #include "replay/replay_codec.h"
 #include "platform/net/server_process.h"
+#include "redis_server.h"
 
 namespace nm::leaderboard {
 namespace {
@@ -56,19 +57,29 @@ protected:
   replay::Replay honest_;
 };
 
-TEST_F(LeaderboardServerTest, OnlyTheHonestUploadIsInTheTable) {
-  const std::string board = (dir_ / "board.db").string();
+// The same session on each back end: "sqlite" or "redis".
+class LeaderboardBackEndTest : public LeaderboardServerTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LeaderboardBackEndTest, OnlyTheHonestUploadIsInTheTable) {
+  std::optional<test::RedisServer> redis;
+  if (GetParam() == "redis") {
+    redis.emplace();
+    if (!redis->available()) GTEST_SKIP() << redis->skipReason();
+  }
+  const std::string board = redis ? redis->address() : (dir_ / "board.db").string();
   net::testing::ServerProcess server({"--leaderboard", board, "--verify-jobs", "2"});
   ASSERT_NE(server.port(), 0);
   const net::ConnectionSettings service{.host = "127.0.0.1", .port = server.port()};
 
   // A name is another player's text: it reaches the table, but never drives the terminal.
   const std::string painter = "\x1b[31mzed";
-  for (const std::string& player : {std::string("ann"), painter}) {
-    const UploadAnswer honest = uploadScore(service, player, replay::encodeReplay(honest_));
-    ASSERT_EQ(honest.kind, UploadAnswer::Kind::Recorded) << honest.reason;
-    EXPECT_TRUE(honest.best);
-  }
+  const UploadAnswer honest = uploadScore(service, painter, replay::encodeReplay(honest_));
+  ASSERT_EQ(honest.kind, UploadAnswer::Kind::Recorded) << honest.reason;
+  EXPECT_TRUE(honest.best);
+  const auto uploaded = nmRun({"scores", "--upload", (dir_ / "race.nmr").string(), "--name", "ann", "--server",
+                               "127.0.0.1:" + std::to_string(server.port())});
+  ASSERT_EQ(uploaded.status, 0) << uploaded.err;
+  EXPECT_TRUE(uploaded.out.starts_with("driven again and recorded: your best on this board\n")) << uploaded.out;
 
   const struct {
     const char* player;
@@ -123,10 +134,17 @@ TEST_F(LeaderboardServerTest, OnlyTheHonestUploadIsInTheTable) {
   }
 }
 
-TEST_F(LeaderboardServerTest, ScoresSaysWhenNoLeaderboardAnswers) {
+INSTANTIATE_TEST_SUITE_P(BackEnds, LeaderboardBackEndTest, ::testing::Values("sqlite", "redis"),
+                         [](const auto& info) { return info.param; });
+
+TEST_F(LeaderboardServerTest, ScoresSaysWhyNothingWasUploadedOrRead) {
   net::testing::ServerProcess server;
   ASSERT_NE(server.port(), 0);
-  const auto scores = nmRun({"scores", "--server", "127.0.0.1:" + std::to_string(server.port())});
+  const std::string address = "127.0.0.1:" + std::to_string(server.port());
+  const auto unsignedIn = nmRun({"scores", "--upload", (dir_ / "race.nmr").string(), "--server", address});
+  EXPECT_EQ(unsignedIn.status, 1);
+  EXPECT_EQ(unsignedIn.err, "nearmiss scores: sign in first: the profile has no user name (give one with --name)\n");
+  const auto scores = nmRun({"scores", "--server", address});
   EXPECT_EQ(scores.status, 1);
   EXPECT_NE(scores.err.find("nearmiss scores: no leaderboard answers at 127.0.0.1:" + std::to_string(server.port() + 1)),
             std::string::npos)
