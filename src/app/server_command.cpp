@@ -75,7 +75,9 @@ void start(const net::ServerConfig& config, std::size_t boardPeers, std::unique_
     if (!withBoard) return;
     board = std::make_unique<leaderboard::LeaderboardHost>();
     const auto boardPort = static_cast<std::uint16_t>(rooms->port() + leaderboard::kPortOffset);
-    if (rooms->port() != 65535 && board->start(config.bindAddress, boardPort, boardPeers, error)) return;
+    const bool started = rooms->port() != 65535 &&
+                         board->start(config.bindAddress, boardPort, boardPeers, config.limits.peersPerAddress, error);
+    if (started) return;
   }
   fail(error);
 }
@@ -170,9 +172,9 @@ void addServerCommand(CLI::App& app, const AppOptions&) {
       "Leaderboard: on the next port (--port + 1). A signed-in player's upload is queued, driven again by\n"
       "`nearmiss replay` in a process of its own, and its score kept only when the race ends as recorded on\n"
       "this build and content; every other upload is kept as a refusal with its reason. Its queue\n"
-      "(--upload-queue) and its " + std::to_string(board->maxPeers) + " peers' uploads in transit (" +
-      std::to_string(leaderboard::LeaderboardHost::heldBytesAtMost(board->maxPeers) >> 20) +
-      " MiB) come out of --memory-budget.\n");
+      "(--upload-queue) and its peers' uploads in transit (" +
+      std::to_string(leaderboard::LeaderboardHost::heldBytesAtMost(1) >> 10) +
+      " KiB for each of --leaderboard-peers) come out of --memory-budget.\n");
   command->add_option("--port", config->port, "UDP port to listen on (0: any free port)")
       ->capture_default_str()
       ->check(cli::integerIn(0, 65535));
@@ -217,6 +219,10 @@ void addServerCommand(CLI::App& app, const AppOptions&) {
                       "Uploads of one player waiting or being driven again")
       ->capture_default_str()
       ->check(cli::integerIn(1, 1000));
+  command->add_option("--leaderboard-peers", board->maxPeers,
+                      "Most connections to the leaderboard at once (an uploader holds one until its verdict)")
+      ->capture_default_str()
+      ->check(cli::integerIn(1, 4095));
   command->callback([config, board, idleSeconds, budgetMiB] {
     config->limits.idleTimeoutMs = *idleSeconds * 1000;
     config->limits.memoryBudgetBytes = *budgetMiB << 20;

@@ -23,7 +23,8 @@ LeaderboardHost::~LeaderboardHost() {
   if (host_) enet_host_destroy(host_);
 }
 
-bool LeaderboardHost::start(const std::string& bindAddress, std::uint16_t port, std::size_t maxPeers, std::string& error) {
+bool LeaderboardHost::start(const std::string& bindAddress, std::uint16_t port, std::size_t maxPeers,
+                            std::size_t peersPerAddress, std::string& error) {
   if (!net::ensureEnetInitialised()) {
     error = "ENet could not be initialised";
     return false;
@@ -41,6 +42,7 @@ bool LeaderboardHost::start(const std::string& bindAddress, std::uint16_t port, 
   }
   host_->maximumPacketSize = kMaxPacketBytes;
   host_->maximumWaitingData = kMaxPacketBytes;
+  host_->duplicatePeers = peersPerAddress;
   ENetAddress bound{};
   port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : port;
   return true;
@@ -56,7 +58,7 @@ void LeaderboardHost::service(LeaderboardService& service, std::uint32_t timeout
         event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         enet_peer_timeout(event.peer, 0, kPeerTimeoutMs / 2, kPeerTimeoutMs);
         peers_.emplace(id, event.peer);
-        service.peerConnected(id);
+        service.peerConnected(id, nowMs());
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE:

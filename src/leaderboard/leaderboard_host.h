@@ -21,8 +21,10 @@ public:
   LeaderboardHost(const LeaderboardHost&) = delete;
   LeaderboardHost& operator=(const LeaderboardHost&) = delete;
 
-  // Binds and listens; false, with a reason in `error`, when the address cannot be bound.
-  bool start(const std::string& bindAddress, std::uint16_t port, std::size_t maxPeers, std::string& error);
+  // Binds and listens; false, with a reason in `error`, when the address cannot be bound. One IP address
+  // may hold `peersPerAddress` of the `maxPeers` places.
+  bool start(const std::string& bindAddress, std::uint16_t port, std::size_t maxPeers, std::size_t peersPerAddress,
+             std::string& error);
   std::uint16_t port() const { return port_; }
   // The most the transport holds for its peers while they keep to its limits.
   static std::size_t heldBytesAtMost(std::size_t maxPeers) { return maxPeers * 2 * kMaxPacketBytes; }

@@ -18,6 +18,15 @@ std::int64_t unixNow() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// The text cut to at most `bytes`, never inside a UTF-8 sequence.
+std::string cutToBytes(std::string text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
 int modeOf(const replay::Replay& r) {
   for (const SettingsEntry& entry : r.modeSetup) {
     if (entry.key == keys::kSelectedModeIndex && entry.kind() == SettingsKind::Int) return std::get<std::int32_t>(entry.value);
@@ -31,11 +40,14 @@ LeaderboardService::LeaderboardService(LeaderboardConfig config, ScoreStore& sto
                                        net::ServerOutput& output)
     : config_(std::move(config)), store_(store), pool_(pool), output_(output) {}
 
-void LeaderboardService::peerConnected(net::PeerId peer) { peers_.insert(peer); }
+void LeaderboardService::peerConnected(net::PeerId peer, std::uint64_t nowMs) {
+  peers_.try_emplace(peer, PeerState{.lastHeardMs = nowMs});
+}
 
 void LeaderboardService::peerDisconnected(net::PeerId peer) { peers_.erase(peer); }
 
 void LeaderboardService::received(net::PeerId peer, std::span<const std::uint8_t> bytes, std::uint64_t nowMs) {
+  if (const auto it = peers_.find(peer); it != peers_.end()) it->second.lastHeardMs = nowMs;
   std::string error;
   std::optional<ClientMsg> message = decodeClientMsg(bytes, error);
   if (!message) {
@@ -120,6 +132,7 @@ void LeaderboardService::onUpload(net::PeerId peer, UploadMsg& upload, std::uint
                                  .seed = r.seed},
                   .bytes = upload.replay.size()};
   ++players_[upload.player].queued;
+  if (const auto it = peers_.find(peer); it != peers_.end()) ++it->second.pending;
   queuedBytes_ += pending.bytes;
   pending_.emplace(ticket, std::move(pending));
   stats_.peakQueueBytes = std::max(stats_.peakQueueBytes, queuedBytes_);
@@ -130,6 +143,8 @@ void LeaderboardService::onUpload(net::PeerId peer, UploadMsg& upload, std::uint
 
 void LeaderboardService::refuse(net::PeerId peer, std::uint64_t ticket, Refusal refusal) {
   ++stats_.refused;
+  // A reason quotes the replay's own texts; it is kept and sent no longer than a verdict carries.
+  refusal.reason = cutToBytes(std::move(refusal.reason), kMaxReasonBytes);
   VerdictMsg verdict{.ticket = ticket, .reason = refusal.reason};
   if (!store_.refuse(refusal)) {
     ++stats_.storeFailures;
@@ -140,6 +155,7 @@ void LeaderboardService::refuse(net::PeerId peer, std::uint64_t ticket, Refusal 
 
 void LeaderboardService::tick(std::uint64_t nowMs) {
   for (const VerifyPool::Done& done : pool_.takeDone()) conclude(done.ticket, done.outcome);
+  dropIdlePeers(nowMs);
   if (nowMs - lastSweepMs_ >= kSweepMs) {
     lastSweepMs_ = nowMs;
     forgetIdlePlayers(nowMs);
@@ -153,6 +169,7 @@ void LeaderboardService::conclude(std::uint64_t ticket, const CheckOutcome& outc
   pending_.erase(it);
   queuedBytes_ -= pending.bytes;
   --players_[pending.score.player].queued;
+  if (const auto peer = peers_.find(pending.peer); peer != peers_.end()) --peer->second.pending;
   ++stats_.verified;
   Score& score = pending.score;
   if (!outcome.matches) {
@@ -178,6 +195,17 @@ void LeaderboardService::forgetIdlePlayers(std::uint64_t nowMs) {
     const PlayerUse& use = entry.second;
     return use.queued == 0 && (use.uploadTimes.empty() || nowMs - use.uploadTimes.back() >= kHourMs);
   });
+}
+
+void LeaderboardService::dropIdlePeers(std::uint64_t nowMs) {
+  for (auto it = peers_.begin(); it != peers_.end();) {
+    if (it->second.pending == 0 && nowMs - it->second.lastHeardMs >= kIdleMs) {
+      output_.disconnect(it->first);
+      it = peers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void LeaderboardService::send(net::PeerId peer, const ServiceMsg& message) {

@@ -7,14 +7,14 @@
 // otherwise it is answered Busy and forgotten. A taken upload whose replay does not decode, or was
 // recorded by another build or on other content, is refused at once; the rest are driven again, and a
 // score is recorded only when the second run reaches the recorded result. Every refusal is kept with its
-// reason, never as a score.
+// reason, never as a score. A peer that has no upload waiting and has said nothing for kIdleMs is
+// disconnected, so that silent connections cannot hold the host's few places.
 
 #include <cstdint>
 #include <deque>
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "leaderboard/leaderboard_protocol.h"
 #include "leaderboard/score_store.h"
@@ -48,7 +48,9 @@ class LeaderboardService {
 public:
   LeaderboardService(LeaderboardConfig config, ScoreStore& store, VerifyPool& pool, net::ServerOutput& output);
 
-  void peerConnected(net::PeerId peer);
+  static constexpr std::uint64_t kIdleMs = 10'000;
+
+  void peerConnected(net::PeerId peer, std::uint64_t nowMs);
   void peerDisconnected(net::PeerId peer);
   void received(net::PeerId peer, std::span<const std::uint8_t> bytes, std::uint64_t nowMs);
   // Keeps what the workers concluded and answers the uploaders still connected. Call often.
@@ -64,6 +66,10 @@ private:
     Score score;  // as the replay claims it
     std::size_t bytes = 0;
   };
+  struct PeerState {
+    std::uint64_t lastHeardMs = 0;  // when it connected or last sent
+    std::size_t pending = 0;        // its uploads waiting or being driven
+  };
   struct PlayerUse {
     std::deque<std::uint64_t> uploadTimes;  // of the last hour, oldest first
     std::size_t queued = 0;
@@ -76,13 +82,14 @@ private:
   void refuse(net::PeerId peer, std::uint64_t ticket, Refusal refusal);
   void conclude(std::uint64_t ticket, const CheckOutcome& outcome);
   void forgetIdlePlayers(std::uint64_t nowMs);
+  void dropIdlePeers(std::uint64_t nowMs);
   void send(net::PeerId peer, const ServiceMsg& message);
 
   LeaderboardConfig config_;
   ScoreStore& store_;
   VerifyPool& pool_;
   net::ServerOutput& output_;
-  std::unordered_set<net::PeerId> peers_;
+  std::unordered_map<net::PeerId, PeerState> peers_;
   std::unordered_map<std::uint64_t, Pending> pending_;
   std::unordered_map<std::string, PlayerUse> players_;
   std::size_t queuedBytes_ = 0;

@@ -61,17 +61,18 @@ protected:
     service_ = std::make_unique<LeaderboardService>(config(), *store_, *pool_, output_);
   }
 
-  static LeaderboardConfig config() {
+  // Room for five uploads of replayBytes().
+  static LeaderboardConfig config(std::size_t queueBytes = 5 * replayBytes(1).size()) {
     return LeaderboardConfig{.buildId = "build-1",
                              .contentHash = "content-1",
-                             .queueBytes = 5 * replayBytes(1).size(),
+                             .queueBytes = queueBytes,
                              .queuedPerPlayer = 2,
                              .uploadsPerHour = 3};
   }
 
   // `peer` sends; what it hears last.
   ServiceMsg send(net::PeerId peer, std::vector<std::uint8_t> bytes, std::uint64_t nowMs = 0) {
-    service_->peerConnected(peer);
+    service_->peerConnected(peer, nowMs);
     service_->received(peer, bytes, nowMs);
     return output_.heard[peer].back();
   }
@@ -141,8 +142,20 @@ TEST_F(LeaderboardServiceTest, EachPlayerKeepsToTheirLimits) {
   EXPECT_EQ(output_.disconnected, std::vector<net::PeerId>{4});
 }
 
+TEST_F(LeaderboardServiceTest, SilentPeersAreDroppedButUploadersWaitForTheirVerdict) {
+  service_->peerConnected(1, 0);
+  send(2, upload("ann", replayBytes(1)));
+  service_->tick(LeaderboardService::kIdleMs);
+  EXPECT_EQ(output_.disconnected, std::vector<net::PeerId>{1});
+  drain(LeaderboardService::kIdleMs);
+  EXPECT_TRUE(std::holds_alternative<VerdictMsg>(output_.heard[2].back()));
+  service_->tick(2 * LeaderboardService::kIdleMs);
+  EXPECT_EQ(output_.disconnected, (std::vector<net::PeerId>{1, 2}));
+}
+
 TEST_F(LeaderboardServiceTest, OnlyAMatchingReDriveBecomesAScore) {
   released_.store(true);
+  service_ = std::make_unique<LeaderboardService>(config(1 << 20), *store_, *pool_, output_);
   const struct {
     const char* what;
     std::vector<std::uint8_t> replay;
@@ -154,6 +167,9 @@ TEST_F(LeaderboardServiceTest, OnlyAMatchingReDriveBecomesAScore) {
       {"other content", replayBytes(1300, "build-1", "content-0"),
        "recorded on content content-0; this service counts content content-1"},
       {"not a replay", {'N', 'M', 'R', 'P', 1}, "not a replay: "},
+      // The reason quotes it, cut to what a verdict carries.
+      {"another build of a long name", replayBytes(1300, std::string(1000, 'x') + "\xe6\x98\x8e"),
+       "recorded by build xxx"},
   };
   net::PeerId peer = 10;
   for (const auto& c : kCases) {
@@ -163,6 +179,7 @@ TEST_F(LeaderboardServiceTest, OnlyAMatchingReDriveBecomesAScore) {
     const auto& verdict = std::get<VerdictMsg>(output_.heard[peer].back());
     EXPECT_EQ(verdict.recorded, c.reason.empty()) << c.what;
     EXPECT_TRUE(verdict.reason.starts_with(c.reason)) << c.what << ": " << verdict.reason;
+    EXPECT_LE(verdict.reason.size(), kMaxReasonBytes) << c.what;
   }
   // Only the two that decoded on this build and content were driven again.
   EXPECT_EQ(checks_.load(), 2);
@@ -170,7 +187,7 @@ TEST_F(LeaderboardServiceTest, OnlyAMatchingReDriveBecomesAScore) {
   ASSERT_EQ(table.size(), 1u);
   EXPECT_EQ(table[0].points, 1200);
   const auto refusals = store_->refusals(10).value();
-  ASSERT_EQ(refusals.size(), 4u);
+  ASSERT_EQ(refusals.size(), 5u);
   EXPECT_EQ(refusals.back().reason, "the results differ: points");
   EXPECT_EQ(refusals.back().claimedPoints, 9000);
 }
