@@ -53,7 +53,7 @@ TEST(LeaderboardLoad, UploadsAreDrivenAgainInThePool) {
 
   net::testing::ServerProcess server({"--leaderboard", (dir / "board.db").string(), "--verify-jobs",
                                       std::to_string(jobs), "--uploads-per-hour", "100000",
-                                      "--peers-per-address", "4000", "--leaderboard-peers", "4000"});
+                                      "--peers-per-address", "64", "--leaderboard-peers", "64"});
   ASSERT_NE(server.port(), 0);
   const net::ConnectionSettings service{.host = "127.0.0.1", .port = server.port()};
   std::atomic<int> next{0}, recorded{0};
