@@ -74,10 +74,12 @@ void start(const net::ServerConfig& config, std::size_t boardPeers, std::unique_
     if (!rooms->start(config, error)) fail(error);
     if (!withBoard) return;
     board = std::make_unique<leaderboard::LeaderboardHost>();
+    if (rooms->port() == 65535) {
+      error = "the leaderboard needs the port after the room service's; 65535 has none";
+      continue;
+    }
     const auto boardPort = static_cast<std::uint16_t>(rooms->port() + leaderboard::kPortOffset);
-    const bool started = rooms->port() != 65535 &&
-                         board->start(config.bindAddress, boardPort, boardPeers, config.limits.peersPerAddress, error);
-    if (started) return;
+    if (board->start(config.bindAddress, boardPort, boardPeers, config.limits.peersPerAddress, error)) return;
   }
   fail(error);
 }
