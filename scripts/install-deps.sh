@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
+  libhiredis-dev redis-server
   libbullet-dev
   nlohmann-json3-dev
   libpng-dev

@@ -5,6 +5,8 @@
 # memory budget. Prints honest matches per second beside peak RSS, what the service held and CPU used. Fails
 # when a room is left behind, a matched pair is not in one room, an honest client is dropped or the budget
 # is not kept. Then 2000 squatters from 250 addresses: fails unless 9 of 10 honest pairs meet within 15 s.
+# Then whole games, and uploads to the leaderboard: prints verified replays per second per core and the
+# peak RSS of the service and of one re-drive; fails when an honest upload is not recorded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

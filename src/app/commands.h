@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_options.h"
+#include "platform/net/connection_settings.h"
 #include "player.h"
 #include "replay/replay.h"
 
@@ -27,6 +28,12 @@ void addCarsCommand(CLI::App& app, const AppOptions& options);
 void addPlayCommand(CLI::App& app, const AppOptions& options);
 void addSimCommand(CLI::App& app, const AppOptions& options);
 void addReplayCommand(CLI::App& app, const AppOptions& options);
+void addScoresCommand(CLI::App& app, const AppOptions& options);
+
+// The room service that --server names (host[:port]), else the stored "ServerAddress", else the local one;
+// the leaderboard listens beside it. A text that is no address, or a host that does not resolve, ends
+// `command` with a clear line.
+net::ConnectionSettings serviceSettings(const AppOptions& app, const std::string& server, std::string_view command);
 
 // Replays, as `race --record` keeps them and `replay` checks them.
 

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   nm::app::addPlayCommand(app, options);
   nm::app::addSimCommand(app, options);
   nm::app::addReplayCommand(app, options);
+  nm::app::addScoresCommand(app, options);
 
   int status = 0;
   try {

@@ -438,26 +438,8 @@ void print(const Seen& seen, bool json) {
   throw CLI::RuntimeError(code);
 }
 
-ConnectionSettings settingsFor(const AppOptions& app, const OnlineOptions& options) {
-  ConnectionSettings settings;
-  if (!options.server.empty()) {
-    auto parsed = parseServerAddress(options.server);
-    if (!parsed) fail(escapedText(options.server, true) + sayText(" is not host[:port]", " 不是 host[:port]"), 2);
-    settings = *parsed;
-  } else {
-    auto store = openInstallationSettings(resolveDataDir(app));
-    Prefs::install(store.get());
-    settings = storedConnectionSettings();
-    Prefs::install(nullptr);
-  }
-  if (!EnetTransport::resolves(settings.host)) {
-    fail(sayText("cannot find the room service's host ", "找不到房间服务的主机 ") + escapedText(settings.host, true));
-  }
-  return settings;
-}
-
 void run(const AppOptions& app, const OnlineOptions& options) {
-  const ConnectionSettings settings = settingsFor(app, options);
+  const ConnectionSettings settings = serviceSettings(app, options.server, "online");
   AppOptions seeded = app;
   // Two phones must not draw the same room name: seeded by the clock and the process unless a seed is given.
   if (!seeded.seed) {
@@ -479,6 +461,28 @@ void run(const AppOptions& app, const OnlineOptions& options) {
 }
 
 }  // namespace
+
+net::ConnectionSettings serviceSettings(const AppOptions& app, const std::string& server, std::string_view command) {
+  const auto stop = [command](const std::string& message, int code) {
+    std::cerr << "nearmiss " << command << ": " << message << "\n";
+    throw CLI::RuntimeError(code);
+  };
+  ConnectionSettings settings;
+  if (!server.empty()) {
+    auto parsed = parseServerAddress(server);
+    if (!parsed) stop(escapedText(server, true) + sayText(" is not host[:port]", " 不是 host[:port]"), 2);
+    settings = *parsed;
+  } else {
+    auto store = openInstallationSettings(resolveDataDir(app));
+    Prefs::install(store.get());
+    settings = storedConnectionSettings();
+    Prefs::install(nullptr);
+  }
+  if (!EnetTransport::resolves(settings.host)) {
+    stop(sayText("cannot find the room service's host ", "找不到房间服务的主机 ") + escapedText(settings.host, true), 1);
+  }
+  return settings;
+}
 
 void addOnlineCommand(CLI::App& app, const AppOptions& options) {
   auto onlineOptions = std::make_shared<OnlineOptions>();
