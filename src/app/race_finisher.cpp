@@ -26,7 +26,8 @@ VehicleInput RaceFinisher::vehicleInput(const DV_CarController& car) {
   float targetX = position.x;
   auto look = [&](float x) {
     RaycastHit hit;
-    const Vector3 from{x, position.y + 0.5f, position.z + 2.5f};
+    // From the car's centre: a ray that starts inside a car right against the bumper does not see it.
+    const Vector3 from{x, position.y + 0.5f, position.z};
     if (Physics::raycast(car.engine(), from, Vector3::forward(), kLookAhead, hit, LayerMask::maskOf(Layers::kTrafficCar)) &&
         hit.distance < bestDistance) {
       bestDistance = hit.distance;

@@ -1,10 +1,9 @@
 #pragma once
-// A car pinned against a crashed traffic car: the wreck stops in its lane against the car's bumper, where
-// the autopilot's look ahead does not see it (its rays start inside the wreck), so it keeps its lane at full
-// throttle and pushes the wreck at walking pace; a one-way or two-way race, which ends only in a hard
-// collision, then runs for ever. A player steers round the wreck; StallWatch does the same: fed the race's
-// progress, it notices a car that has stopped getting anywhere and hands the wheel to a SideStep into the
-// next lane of the car's own direction, then back to the autopilot.
+// A car stuck behind a crashed traffic car: the wreck stops in its lane against the car's bumper, and the
+// autopilot brakes behind it with no room left to plan a way round; a one-way or two-way race, which ends
+// only in a hard collision, then runs for ever. A player steers round the wreck; StallWatch does the same:
+// fed the race's progress, it notices a car that has stopped getting anywhere and hands the wheel to a
+// SideStep into the next lane of the car's own direction, then back to the autopilot.
 
 #include "app/player.h"
 #include "platform/core/handle.h"

@@ -72,8 +72,12 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
   const float y = car.worldCenterOfMass().y;
   const float reach = clamp(v * p.lookAhead * 1.5f + 30, 60.0f, kMaxReach);
   Engine& engine = car.engine();
+  // From the car's centre, not its bumper: a ray that starts inside a car (a wreck against the bumper) does
+  // not see it. The gap is still counted from the bumper, and one already there is at a gap of 0.
   auto castAhead = [&](float x, RaycastHit& hit) {
-    return Physics::raycast(engine, nearby_, {x, y, at.z + kFrontReach}, Vector3::forward(), reach, hit);
+    if (!Physics::raycast(engine, nearby_, {x, y, at.z}, Vector3::forward(), kFrontReach + reach, hit)) return false;
+    hit.distance = std::max(0.0f, hit.distance - kFrontReach);
+    return true;
   };
   for (std::size_t i = 0; i < sortedLanes_.size(); ++i) {
     const int lane = static_cast<int>(i);

@@ -190,6 +190,28 @@ TEST(Autopilot, SeekingNearMissesPassesCloseEvenWhenCautious) {
   EXPECT_GT(seeking, plain + 3);
 }
 
+// A crashed car stopped right against the front bumper, nearer than the bumper's reach: no skill pushes it.
+TEST(Autopilot, NoSkillPushesAWreckAgainstItsBumper) {
+  for (AutopilotSkill skill : {AutopilotSkill::Cautious, AutopilotSkill::Average, AutopilotSkill::Expert}) {
+    Engine engine;
+    testing::makeRoad(engine);
+    DV_CarController& car = testing::makeCar(engine, {kLanes[2], 0, 0});
+    auto& pilot = car.gameObject().addComponent<Autopilot>();
+    pilot.skill = skill;
+    pilot.lanes.assign(std::begin(kLanes), std::end(kLanes));
+    GameObject& wreck = engine.create(ObjectDef{.name = "Wreck", .layer = Layers::kTrafficCar,
+                                                .localPosition = {kLanes[2], 0, 2.1f + 0.15f + 2.25f}});
+    wreck.addComponent<Rigidbody>().setMass(1200);
+    auto& shape = wreck.addComponent<BoxCollider>();
+    shape.setSize({2.0f, 1.5f, 4.5f});
+    shape.setCenter({0, 0.75f, 0});
+    const float wreckZ = wreck.transform().position().z;
+    for (int i = 0; i < 150; ++i) engine.step(Engine::kFixedDeltaTime);
+    EXPECT_LT(wreck.transform().position().z - wreckZ, 0.05f) << static_cast<int>(skill);
+    EXPECT_LT(car.transform().position().z, 0.1f) << static_cast<int>(skill);
+  }
+}
+
 TEST(Autopilot, SameSeedSameDrive) {
   float ends[2];
   for (float& end : ends) {
