@@ -59,7 +59,9 @@ AppOptions withLanguage(const AppOptions& app, const PlayOptions& options) {
 
 #ifdef NEARMISS_WINDOW
 
-constexpr float kScriptedFrameSeconds = 1.0f / 60.0f;
+// One physics step a frame, as the headless commands run: a race played in the window then drives again
+// (nearmiss replay) step for step and frame for frame.
+constexpr float kFrameSeconds = Engine::kFixedDeltaTime;
 constexpr const char* kFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
 std::string readFile(const std::filesystem::path& path) {
@@ -149,17 +151,16 @@ window::WindowSystem& openWindow(Engine& engine, const PlayOptions& options) {
   }
 }
 
-// Frames of 1/60 s until the window closes: a person's at the clock's pace (a slow frame slows the game
-// rather than lengthening a step, so that a race drives again as it was played), a script's as fast as
-// they go. afterFrame runs after every frame.
+// Frames of kFrameSeconds until the window closes: a person's at the clock's pace (a slow frame slows the
+// game rather than lengthening the frame), a script's as fast as they go. afterFrame runs after every frame.
 void runFrames(Engine& engine, window::WindowSystem& window, const Session& session,
                const std::function<void()>& afterFrame) {
   if (!session.scripted()) {
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<float>(kScriptedFrameSeconds));
+        std::chrono::duration<float>(kFrameSeconds));
     auto due = std::chrono::steady_clock::now();
     while (!engine.quitRequested() && !window.closed()) {
-      engine.step(kScriptedFrameSeconds);
+      engine.step(kFrameSeconds);
       afterFrame();
       due = std::max(due + frame, std::chrono::steady_clock::now() - frame);
       std::this_thread::sleep_until(due);
@@ -183,9 +184,9 @@ void runFrames(Engine& engine, window::WindowSystem& window, const Session& sess
     std::size_t due = nextShot;
     while (due < shots.size() && shots[due].at <= clock) ++due;
     if (due > nextShot) window.requestCapture();
-    engine.step(kScriptedFrameSeconds);
+    engine.step(kFrameSeconds);
     afterFrame();
-    clock += kScriptedFrameSeconds;
+    clock += kFrameSeconds;
     if (due > nextShot) {
       const std::optional<Texture> shot = window.takeCapture();
       for (; nextShot < due; ++nextShot) writeShot(shot, shots[nextShot].file);
@@ -251,7 +252,7 @@ void addPlayCommand(CLI::App& app, const AppOptions& options) {
   play->add_option("--size", playOptions->size, "Window size in pixels, WIDTHxHEIGHT (default 1280x720)");
   play->add_option("--lang", playOptions->lang, "Language of the texts, stored as the option \"Language\"")
       ->check(CLI::IsMember({"zh", "en"}));
-  play->add_option("--frames", playOptions->frames, "Stop after this many frames of 1/60 s")->check(cli::intFrom(0));
+  play->add_option("--frames", playOptions->frames, "Stop after this many frames of 0.02 s")->check(cli::intFrom(0));
   play->add_option("--input", playOptions->input,
                    "A script of key and button presses by time (see input_script.h), at most " +
                        byteSizeText(kMaxReadFileBytes));

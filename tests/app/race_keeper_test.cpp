@@ -23,6 +23,7 @@
 #include "platform/ui/ui.h"
 #include "player.h"
 #include "replay/replay_library.h"
+#include "replay_drive.h"
 #include "scenes/button_names.h"
 #include "scenes/options_rows.h"
 #include "scenes/scenes.h"
@@ -100,59 +101,78 @@ replay::Replay keptOnEveryScene(const std::filesystem::path& data) {
   return *race;
 }
 
-TEST(RaceKeeper, AFinishedRaceIsKeptAndDrivesAgainToTheSameFigures) {
+TEST(RaceKeeper, FinishedRacesAreKeptAndDriveAgainToTheSameFigures) {
   testing::TempDir dir;
   {
     KeptSession session(dir.path());
     session.start();
     EXPECT_EQ(ghostOf(session.engine()), nullptr) << "no kept race yet, so no ghost";
     session.finish();
+    // The second race of a session starts from the menu the first one went back to.
+    ASSERT_TRUE(session.player().backToMenu());
+    session.player().frame();
+    session.start();
+    session.finish();
   }
   const auto kept = replay::keptRaces(replaysFolder(dir.path()));
-  ASSERT_EQ(kept.size(), 1u);
-  const auto race = replay::bestRace(replaysFolder(dir.path()), kept[0].mode, kept[0].scene);
-  ASSERT_TRUE(race);
-  EXPECT_GT(race->drive.inputs.size(), 100u);
-  const ReplayVerdict verdict = verifyReplay(*race);
-  EXPECT_EQ(verdict.kind, ReplayVerdict::Kind::Matches) << verdict.reason << " at step " << verdict.step.value_or(0);
+  ASSERT_EQ(kept.size(), 2u);
+  for (const replay::KeptRace& race : kept) {
+    std::string error;
+    const auto replay = readReplayFile(race.file.string(), error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_GT(replay->drive.inputs.size(), 100u);
+    const ReplayVerdict verdict = verifyReplay(*replay);
+    EXPECT_EQ(verdict.kind, ReplayVerdict::Kind::Matches) << race.file << ": " << verdict.reason << " at step "
+                                                          << verdict.step.value_or(0);
+  }
 }
 
 TEST(RaceKeeper, TheGhostDrivesTheBestRaceOfItsModeAndSceneAndTouchesNothing) {
   testing::TempDir dir;
   const replay::Replay best = keptOnEveryScene(dir.path());
-  KeptSession session(dir.path());
-  session.start();
-  GhostCar* ghost = ghostOf(session.engine());
-  ASSERT_NE(ghost, nullptr);
-  ASSERT_EQ(ghost->track.size(), best.drive.checkpoints.size());
+  {
+    KeptSession session(dir.path());
+    session.start();
+    GhostCar* ghost = ghostOf(session.engine());
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_EQ(ghost->track.size(), best.drive.checkpoints.size());
 
-  GameObject& body = ghost->gameObject();
-  EXPECT_TRUE(body.getComponentsInChildren<Collider>(true).empty());
-  EXPECT_TRUE(body.getComponentsInChildren<Rigidbody>(true).empty());
-  const auto renderers = body.getComponentsInChildren<MeshRenderer>(true);
-  ASSERT_FALSE(renderers.empty());
-  for (const MeshRenderer* renderer : renderers) {
-    for (const auto& material : renderer->sharedMaterials()) {
-      if (material) {
-        EXPECT_LT(material->color().a, 1.0f) << renderer->gameObject().name();
+    GameObject& body = ghost->gameObject();
+    EXPECT_TRUE(body.getComponentsInChildren<Collider>(true).empty());
+    EXPECT_TRUE(body.getComponentsInChildren<Rigidbody>(true).empty());
+    const auto renderers = body.getComponentsInChildren<MeshRenderer>(true);
+    ASSERT_FALSE(renderers.empty());
+    for (const MeshRenderer* renderer : renderers) {
+      for (const auto& material : renderer->sharedMaterials()) {
+        if (material) {
+          EXPECT_LT(material->color().a, 1.0f) << renderer->gameObject().name();
+        }
       }
     }
-  }
 
-  // At every recorded step the ghost stands where the recorded car stood.
-  std::size_t compared = 0;
-  const Handle<GhostCar> watched = *ghost;
-  session.finish([&] {
-    if (!watched || watched->steps() == 0) return;
-    const std::size_t step = watched->steps() - 1;
-    if (step % replay::kCheckpointSteps != 0 || step / replay::kCheckpointSteps >= best.drive.checkpoints.size()) return;
-    const Vector3 at = watched->transform().position();
-    const Vector3 recorded = best.drive.checkpoints[step / replay::kCheckpointSteps].position;
-    EXPECT_NEAR(at.x, recorded.x, 1e-3f) << "step " << step;
-    EXPECT_NEAR(at.z, recorded.z, 1e-3f) << "step " << step;
-    ++compared;
-  });
-  EXPECT_GE(compared, 2u);
+    // At every recorded step the ghost stands where the recorded car stood.
+    std::size_t compared = 0;
+    const Handle<GhostCar> watched = *ghost;
+    session.finish([&] {
+      if (!watched || watched->steps() == 0) return;
+      const std::size_t step = watched->steps() - 1;
+      if (step % replay::kCheckpointSteps != 0 || step / replay::kCheckpointSteps >= best.drive.checkpoints.size()) return;
+      const Vector3 at = watched->transform().position();
+      const Vector3 recorded = best.drive.checkpoints[step / replay::kCheckpointSteps].position;
+      EXPECT_NEAR(at.x, recorded.x, 1e-3f) << "step " << step;
+      EXPECT_NEAR(at.z, recorded.z, 1e-3f) << "step " << step;
+      ++compared;
+    });
+    EXPECT_GE(compared, 2u);
+  }
+  // The ghost left the race as it was: the race raced beside it drives again without it.
+  const auto kept = replay::keptRaces(replaysFolder(dir.path()));
+  ASSERT_EQ(kept.size(), 10u);
+  std::string error;
+  const auto raced = readReplayFile(kept.back().file.string(), error);
+  ASSERT_TRUE(raced) << error;
+  const ReplayVerdict verdict = verifyReplay(*raced);
+  EXPECT_EQ(verdict.kind, ReplayVerdict::Kind::Matches) << verdict.reason;
 }
 
 TEST(RaceKeeper, TheOptionsToggleTurnsTheGhostOff) {

@@ -1,4 +1,5 @@
-// nearmiss play --replay: a recorded race shown in a window, frame by frame as it was driven.
+// Replays and the window: a race played in nearmiss play is kept and drives again headless to the same
+// figures, and nearmiss play --replay shows a recorded race frame by frame as it was driven.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,22 @@ TEST(PlayReplay, ARecordedRaceIsShownInTheWindow) {
   EXPECT_NE(first->rgba, second->rgba);
   // Showing a replay leaves the player's data as it was: no race is kept.
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data) / "replays"));
+}
+
+TEST(PlayReplay, ARaceFinishedInTheWindowIsKeptAndDrivesAgainToTheSameFigures) {
+  testing::TempDir dir;
+  const auto data = (dir / "data").string();
+  const auto script = dir / "steps.txt";
+  std::ofstream(script) << "1 press PlayButton\n2 press TimeAttackButton\n3 press TimeAttack1000Button\n5 down UpArrow\n";
+  const auto played = test::runExecutable({"--data-dir", data, "play", "--size", "160x90", "--frames", "5000", "--input",
+                                           script.string()});
+  ASSERT_EQ(played.status, 0) << played.err;
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(data) / "replays")) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  const auto replayed = test::runExecutable({"--data-dir", data, "--lang", "en", "replay", kept[0].string()});
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_NE(replayed.out.find("every figure matches"), std::string::npos) << replayed.out;
 }
 
 }  // namespace
