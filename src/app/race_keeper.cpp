@@ -1,6 +1,7 @@
 #include "race_keeper.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "app_options.h"
 #include "build_info.h"
@@ -27,6 +28,9 @@ namespace nm::app {
 
 namespace {
 
+// Less than a frame: the load time read back from the clocks may differ in its last bits.
+constexpr double kSameLoadSeconds = 1e-3;
+
 const std::string& thisContentHash() {
   static const std::string hash = contentHash(contentDir());
   return hash;
@@ -50,9 +54,13 @@ const GameObject& ghostLook(int carIndex, const GameObject& playerCar) {
 
 void RaceKeeper::frameEnded(Engine& engine) {
   const int scene = engine.sceneBuildIndex();
-  if (scene == lastScene_) return;
+  // A race restarted from the pause menu loads its scene again.
+  const double loadedAt = engine.time() - engine.timeSinceLevelLoad();
+  if (scene == lastScene_ && std::abs(loadedAt - loadedAt_) < kSameLoadSeconds) return;
+  fromMenu_ = lastScene_ == kMenuSceneBuildIndex;
   lastScene_ = scene;
-  recorded_ = false;
+  loadedAt_ = loadedAt;
+  started_ = false;
   recorder_ = {};
   race_.reset();
   if (scene != kMenuSceneBuildIndex) return;
@@ -66,16 +74,25 @@ void RaceKeeper::frameEnded(Engine& engine) {
 }
 
 void RaceKeeper::frameStarted(Engine& engine) {
-  if (recorded_ || engine.sceneBuildIndex() < kFirstRaceSceneBuildIndex || lastScene_ != engine.sceneBuildIndex()) return;
-  if (racingPlayer()) startRecording(engine);
+  if (started_ || engine.sceneBuildIndex() < kFirstRaceSceneBuildIndex || lastScene_ != engine.sceneBuildIndex()) return;
+  if (racingPlayer()) startRace(engine);
 }
 
-void RaceKeeper::startRecording(Engine& engine) {
-  recorded_ = true;
-  KB_GamePlayHandler* race = KB_GamePlayHandler::Instance();
-  GameObject& car = *race->player;
+void RaceKeeper::startRace(Engine& engine) {
+  started_ = true;
+  GameObject& car = *KB_GamePlayHandler::Instance()->player;
   DV_CarController* controller = car.getComponent<DV_CarController>();
   if (!controller) return;
+  // A restarted race did not start from the menu with the seed, so it would not drive again: it is raced,
+  // not kept.
+  if (fromMenu_) record(engine, car, *controller);
+  if (Prefs::getInt(Options::kGhost, Options::kDefaultGhost) == 0) return;
+  const std::optional<replay::Replay> best = replay::bestRace(
+      replaysFolder(dataDir_), Prefs::getInt(keys::kSelectedModeIndex, -1), engine.sceneBuildIndex());
+  if (best) spawnGhost(engine, ghostLook(best->carIndex, car), best->drive, *controller);
+}
+
+void RaceKeeper::record(const Engine& engine, const GameObject& car, DV_CarController& controller) {
   const std::vector<SettingsEntry> stored = Prefs::store().entries();
   const int carIndex = Prefs::getInt(keys::kSelectedPlayerCarIndex);
   race_ = replay::Replay{.buildId = std::string(buildId()),
@@ -86,11 +103,7 @@ void RaceKeeper::startRecording(Engine& engine) {
                          .carIndex = carIndex,
                          .car = replay::carSettingsOf(stored, car.name()),
                          .player = replay::playerSettingsOf(stored, car.name())};
-  recorder_ = replay::recordDriver(*controller, seed_);
-  if (Prefs::getInt(Options::kGhost, Options::kDefaultGhost) == 0) return;
-  const std::optional<replay::Replay> best =
-      replay::bestRace(replaysFolder(dataDir_), replay::modeOf(*race_), race_->scene);
-  if (best) spawnGhost(engine, ghostLook(best->carIndex, car), best->drive, *controller);
+  recorder_ = replay::recordDriver(controller, seed_);
 }
 
 bool RaceKeeper::raceOver() const {

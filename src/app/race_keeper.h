@@ -4,7 +4,8 @@
 //
 // A kept race must drive again as it was played: each time the menu opens, the engine's generator restarts
 // from a fresh seed, which the race's replay names, and the stored settings are taken when the race scene
-// has loaded. A replay drives again from its seed through the same menu (nearmiss replay).
+// has loaded. A replay drives again from its seed through the same menu (nearmiss replay). A race restarted
+// from the pause menu has its ghost but is not kept: it did not start from the menu.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,11 @@
 #include "platform/settings/settings_store.h"
 #include "replay/input_recorder.h"
 #include "replay/replay.h"
+
+namespace nm {
+class DV_CarController;
+class GameObject;
+}  // namespace nm
 
 namespace nm::app {
 
@@ -35,12 +41,15 @@ public:
   void finish(const RaceOutcome& outcome);
 
 private:
-  void startRecording(Engine& engine);
+  void startRace(Engine& engine);
+  void record(const Engine& engine, const GameObject& car, DV_CarController& controller);
 
   std::filesystem::path dataDir_;
   int lastScene_ = -1;
+  double loadedAt_ = -1;   // when the scene was loaded, on the game clock
+  bool fromMenu_ = false;  // the race scene was loaded from the menu, not restarted
   std::uint32_t seed_ = 0;
-  bool recorded_ = false;  // this race scene's recording has started
+  bool started_ = false;   // this race scene's car has been seen
   Handle<replay::InputRecorder> recorder_;
   std::optional<replay::Replay> race_;
 };

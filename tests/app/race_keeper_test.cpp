@@ -22,6 +22,7 @@
 #include "platform/settings/temp_dir.h"
 #include "platform/ui/ui.h"
 #include "player.h"
+#include "race/kb_game_play_handler.h"
 #include "replay/replay_library.h"
 #include "replay_drive.h"
 #include "scenes/button_names.h"
@@ -188,6 +189,23 @@ TEST(RaceKeeper, TheOptionsToggleTurnsTheGhostOff) {
   session.player().frame();
   session.start();
   EXPECT_EQ(ghostOf(session.engine()), nullptr);
+}
+
+TEST(RaceKeeper, ARestartedRaceHasItsGhostButIsNotKept) {
+  testing::TempDir dir;
+  keptOnEveryScene(dir.path());
+  {
+    KeptSession session(dir.path());
+    session.start();
+    const Handle<GhostCar> first = *ghostOf(session.engine());
+    KB_GamePlayHandler::Instance()->RestartGame();
+    for (int frame = 0; frame < 10 && (first || !ghostOf(session.engine())); ++frame) session.player().frame();
+    EXPECT_FALSE(first);
+    EXPECT_NE(ghostOf(session.engine()), nullptr);
+    const RaceOutcome outcome = session.player().driveRace(kShortRace, {});
+    ASSERT_TRUE(outcome.finished) << outcome.failure;
+  }
+  EXPECT_EQ(replay::keptRaces(replaysFolder(dir.path())).size(), 9u);
 }
 
 TEST(GhostCar, ThePoseFollowsTheTrackBetweenAndPastItsPoints) {
