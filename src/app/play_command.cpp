@@ -225,7 +225,7 @@ void show(const replay::Replay& race, const PlayOptions& options) {
   Player player(engine, false);
   auto started = startReplayRace(player, engine, race);
   if (const ReplayVerdict* refused = std::get_if<ReplayVerdict>(&started)) {
-    fail(sayText("cannot show the replay: ", "放不了回放: ") + refused->reason);
+    fail(escapedText(sayText("cannot show the replay: ", "放不了回放: ") + refused->reason, false));
   }
   runFrames(engine, window, script, [] {});
 }
@@ -270,7 +270,8 @@ void addPlayCommand(CLI::App& app, const AppOptions& options) {
     const std::optional<replay::Replay> race = readReplayFile(playOptions->replay, error);
     if (!race) fail(escapedText(error, false));
     if (const std::string reason = replayRefusal(*race); !reason.empty()) {
-      fail(escapedText(playOptions->replay, false) + sayText(" is refused: ", " 被拒绝: ") + reason);
+      // The build id comes from the file, as outside bytes.
+      fail(escapedText(playOptions->replay + sayText(" is refused: ", " 被拒绝: ") + reason, false));
     }
     show(*race, *playOptions);
   });

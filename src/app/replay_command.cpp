@@ -16,6 +16,7 @@
 #include "commands.h"
 #include "foundation/prefs_keys.h"
 #include "platform/adbridge/ad_bridge_system.h"
+#include "platform/core/escaped_text.h"
 #include "platform/core/random.h"
 #include "platform/resources/content_hash.h"
 #include "platform/settings/prefs.h"
@@ -39,8 +40,9 @@ struct ReplayOptions {
   bool json = false;
 };
 
+// Messages quote the replay's own texts (its build id, its stored keys), which are outside bytes.
 [[noreturn]] void fail(const std::string& message) {
-  std::cerr << "nearmiss replay: " << message << "\n";
+  std::cerr << "nearmiss replay: " << escapedText(message, false) << "\n";
   throw CLI::RuntimeError(1);
 }
 

@@ -30,7 +30,8 @@ void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 
 TEST(PlayCommand, AReplayThatCannotBeShownIsRefusedWithOneLine) {
   testing::TempDir dir;
-  const replay::Replay otherBuild{.buildId = "0.0.1-elsewhere", .contentHash = "c", .modeSetup = {{"SelectedModeIndex", 0}}};
+  // The build id is the file's own text: printed escaped.
+  const replay::Replay otherBuild{.buildId = "0.0.1-\x1b[2J", .contentHash = "c", .modeSetup = {{"SelectedModeIndex", 0}}};
   replay::Replay otherContent = otherBuild;
   otherContent.buildId = std::string(app::buildId());
   std::vector<std::uint8_t> truncated = replay::encodeReplay(otherBuild);
@@ -43,7 +44,7 @@ TEST(PlayCommand, AReplayThatCannotBeShownIsRefusedWithOneLine) {
   const std::vector<Case> cases = {
       {"random", {'N', 'o', 'p', 'e', 0, 1, 2}, ": not a replay"},
       {"truncated", truncated, ": malformed replay: "},
-      {"build", replay::encodeReplay(otherBuild), " is refused: recorded by build 0.0.1-elsewhere; this is build "},
+      {"build", replay::encodeReplay(otherBuild), " is refused: recorded by build 0.0.1-\\u{1b}[2J; this is build "},
       {"content", replay::encodeReplay(otherContent), " is refused: recorded on content c; this game has content "},
   };
   for (const Case& c : cases) {
