@@ -209,7 +209,8 @@ void run(const AppOptions& app, const PlayOptions& options) {
   Player player(engine, !script.scripted());
   if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
   runFrames(engine, *window, script, [&] {
-    // The results are read as the command line reads them, once they have been revealed.
+    // The results are read as the command line reads them, once they have been revealed; the reveal's
+    // frames pass outside a script's clock.
     if (keeper.raceOver()) keeper.finish(player.driveRace(RaceRun{.humanInput = std::make_shared<const InputScript>()}, {}));
   });
 }
