@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/vehicle/human_driver.h"
 #include "race/kb_game_play_handler.h"
+#include "replay/input_recorder.h"
 
 namespace nm::app {
 
@@ -15,7 +16,10 @@ void HumanSeat::frameStarted(Engine& engine) {
     driver->screenSize = screenSize_();
     return;
   }
-  if (car->getComponent<VehicleInputSource>()) return;
+  // A recorder only passes on what the driver it stands before decides.
+  for (const VehicleInputSource* source : car->getComponents<VehicleInputSource>()) {
+    if (!dynamic_cast<const replay::InputRecorder*>(source)) return;
+  }
   car->addComponent<HumanDriver>().screenSize = screenSize_();
 }
 

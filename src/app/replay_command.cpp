@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "replay_drive.h"
+
 #include "ad_play.h"
 #include "bounded_file.h"
 #include "build_info.h"
@@ -14,6 +16,7 @@
 #include "commands.h"
 #include "foundation/prefs_keys.h"
 #include "platform/adbridge/ad_bridge_system.h"
+#include "platform/core/escaped_text.h"
 #include "platform/core/random.h"
 #include "platform/resources/content_hash.h"
 #include "platform/settings/prefs.h"
@@ -37,8 +40,9 @@ struct ReplayOptions {
   bool json = false;
 };
 
+// Messages quote the replay's own texts (its build id, its stored keys), which are outside bytes.
 [[noreturn]] void fail(const std::string& message) {
-  std::cerr << "nearmiss replay: " << message << "\n";
+  std::cerr << "nearmiss replay: " << escapedText(message, false) << "\n";
   throw CLI::RuntimeError(1);
 }
 
@@ -135,27 +139,13 @@ std::optional<ReplayVerdict> startAsRecorded(Player& player, Engine& engine, con
 
 ReplayVerdict drive(const replay::Replay& r) {
   ScopedPrefs prefs;
-  for (const auto* list : {&r.player, &r.car}) {
-    for (const SettingsEntry& entry : *list) {
-      std::visit([&](const auto& v) {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::int32_t>) Prefs::setInt(entry.key, v);
-        else if constexpr (std::is_same_v<V, float>) Prefs::setFloat(entry.key, v);
-        else Prefs::setString(entry.key, v);
-      }, entry.value);
-    }
-  }
-  Random::seed(r.seed);
+  loadReplayStart(r);
   Engine engine;
-  engine.addSystem<SettingsCommitSystem>();
-  AdBridgeSystem::of(engine).setPolicy(rewardPolicyOf(AppOptions{}));
-  registerScenes(engine);
+  prepareReplayEngine(engine);
   Player player(engine, false);
-  if (auto early = startAsRecorded(player, engine, r)) return *early;
-
-  DV_CarController* car = raceCar();
-  if (!car) return refused("the race has no player car");
-  const Handle<replay::InputPlayback> watched = replay::playDriver(*car, r.drive, r.seed);
+  auto started = startReplayRace(player, engine, r);
+  if (const ReplayVerdict* early = std::get_if<ReplayVerdict>(&started)) return *early;
+  const Handle<replay::InputPlayback> watched = std::get<Handle<replay::InputPlayback>>(started);
   // The playback drives; a driver of the command line's own only keeps the race from ending early.
   const RaceRun run{.mode = static_cast<RaceMode>(*intSetting(r.modeSetup, keys::kSelectedModeIndex)),
                     .distance = INT_MAX,
@@ -186,12 +176,6 @@ ReplayVerdict drive(const replay::Replay& r) {
   return verdict;
 }
 
-std::vector<std::uint8_t> readFile(const std::string& path) {
-  const BoundedRead read = readBoundedFile(path, replay::kMaxReplayBytes);
-  if (!read.text) fail(sayText("cannot read ", "读不了 ") + read.error);
-  return std::vector<std::uint8_t>(read.text->begin(), read.text->end());
-}
-
 std::string_view kindName(ReplayVerdict::Kind kind) {
   switch (kind) {
     case ReplayVerdict::Kind::Matches: return "matches";
@@ -210,10 +194,10 @@ nlohmann::json resultJson(const replay::Result& result) {
 }
 
 void run(const AppOptions& app, const ReplayOptions& options) {
-  const std::vector<std::uint8_t> bytes = readFile(options.file);
-  replay::DecodeResult decoded = replay::decodeReplay(bytes);
-  if (!decoded) fail(options.file + ": " + decoded.error());
-  const replay::Replay& r = decoded.value();
+  std::string error;
+  const std::optional<replay::Replay> read = readReplayFile(options.file, error);
+  if (!read) fail(error);
+  const replay::Replay& r = *read;
   // Without --lang, the command speaks the language the player raced in.
   if (const auto language = intSetting(r.player, kLanguageKey); app.lang.empty() && language) {
     AppOptions spoken = app;
@@ -262,14 +246,57 @@ replay::Result replayResultOf(const RaceOutcome& outcome) {
                         .tokens = outcome.tokens};
 }
 
-ReplayVerdict verifyReplay(const replay::Replay& replay) {
-  if (replay.buildId != buildId()) {
-    return refused("recorded by build " + replay.buildId + "; this is build " + std::string(buildId()));
+std::optional<replay::Replay> readReplayFile(const std::string& path, std::string& error) {
+  const BoundedRead read = readBoundedFile(path, replay::kMaxReplayBytes);
+  if (!read.text) {
+    error = sayText("cannot read ", "读不了 ") + read.error;
+    return std::nullopt;
   }
+  replay::DecodeResult decoded = replay::decodeReplay(std::span(reinterpret_cast<const std::uint8_t*>(read.text->data()), read.text->size()));
+  if (!decoded) {
+    error = path + ": " + decoded.error();
+    return std::nullopt;
+  }
+  return std::move(decoded).value();
+}
+
+std::string replayRefusal(const replay::Replay& replay) {
+  if (replay.buildId != buildId()) return "recorded by build " + replay.buildId + "; this is build " + std::string(buildId());
   const std::string content = contentHash(contentDir());
-  if (replay.contentHash != content) {
-    return refused("recorded on content " + replay.contentHash + "; this game has content " + content);
+  if (replay.contentHash != content) return "recorded on content " + replay.contentHash + "; this game has content " + content;
+  return {};
+}
+
+void loadReplayStart(const replay::Replay& replay) {
+  for (const auto* list : {&replay.player, &replay.car}) {
+    for (const SettingsEntry& entry : *list) {
+      std::visit([&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::int32_t>) Prefs::setInt(entry.key, v);
+        else if constexpr (std::is_same_v<V, float>) Prefs::setFloat(entry.key, v);
+        else Prefs::setString(entry.key, v);
+      }, entry.value);
+    }
   }
+  Random::seed(replay.seed);
+}
+
+void prepareReplayEngine(Engine& engine) {
+  engine.addSystem<SettingsCommitSystem>();
+  AdBridgeSystem::of(engine).setPolicy(rewardPolicyOf(AppOptions{}));
+  registerScenes(engine);
+}
+
+std::variant<Handle<replay::InputPlayback>, ReplayVerdict> startReplayRace(Player& player, Engine& engine,
+                                                                          const replay::Replay& replay) {
+  if (auto early = startAsRecorded(player, engine, replay)) return *early;
+  DV_CarController* car = raceCar();
+  if (!car) return refused("the race has no player car");
+  return Handle<replay::InputPlayback>(replay::playDriver(*car, replay.drive, replay.seed));
+}
+
+ReplayVerdict verifyReplay(const replay::Replay& replay) {
+  if (std::string reason = replayRefusal(replay); !reason.empty()) return refused(std::move(reason));
   return drive(replay);
 }
 

@@ -126,7 +126,7 @@ TEST_F(ReplayCommandTest, AReplayChangedAfterTheRaceIsRefusedWithItsReason) {
       {"the car", [](replay::Replay& r) { r.carIndex = 99; }, "refused", "there is no car 99"},
       {"the car's ownership", [](replay::Replay& r) { std::erase_if(r.car, [](const SettingsEntry& e) { return e.key.ends_with("Owned"); }); },
        "refused", "car 1 is not owned in the replay's settings"},
-      {"the build", [](replay::Replay& r) { r.buildId = "0.0.1-elsewhere"; }, "refused", "recorded by build 0.0.1-elsewhere"},
+      {"the build", [](replay::Replay& r) { r.buildId = "0.0.1-elsewhere\x1b[2J"; }, "refused", "recorded by build 0.0.1-elsewhere"},
   };
   for (const Case& c : cases) {
     replay::Replay tampered = recorded;
@@ -142,9 +142,9 @@ TEST_F(ReplayCommandTest, AReplayChangedAfterTheRaceIsRefusedWithItsReason) {
       EXPECT_LE(verdict.at("step").get<std::size_t>(), kEditedStep + 5) << verdict.dump();
     }
   }
-  // In words on stderr, with the step.
+  // In words on stderr, the file's own text escaped.
   const auto told = run({"replay", (dir_.path() / "edited.nmr").string()});
-  EXPECT_NE(told.err.find("is refused: recorded by build 0.0.1-elsewhere; this is build "), std::string::npos) << told.err;
+  EXPECT_NE(told.err.find("is refused: recorded by build 0.0.1-elsewhere\\u{1b}[2J; this is build "), std::string::npos) << told.err;
 }
 
 TEST_F(ReplayCommandTest, FilesThatAreNoReplayAndBadUseAreRefusedClearly) {

@@ -14,6 +14,7 @@ void Options::createMissing() {
       {kLensFlare, kDefaultLensFlare},
       {kBloom, kDefaultBloom},
       {kHqLights, kDefaultHqLights},
+      {kGhost, kDefaultGhost},
   };
   for (const auto& [key, value] : kDefaults) {
     if (!Prefs::hasKey(key)) Prefs::setInt(key, value);

@@ -1,6 +1,6 @@
 #pragma once
-// The racing framework's options, kept as integers in the stored settings: the control method and three
-// graphics switches (1 on, 0 off). The vehicle controller reads the control method.
+// The racing framework's options, kept as integers in the stored settings: the control method, three
+// graphics switches and the ghost car (1 on, 0 off). The vehicle controller reads the control method.
 
 #include <string_view>
 
@@ -14,6 +14,8 @@ struct Options {
   static constexpr std::string_view kLensFlare = "LensFlare";
   static constexpr std::string_view kBloom = "Bloom";
   static constexpr std::string_view kHqLights = "HQLights";
+  // A race shows the ghost of the best kept race of its mode and scene.
+  static constexpr std::string_view kGhost = "Ghost";
   // The language of the game's texts: 0 Chinese, 1 English.
   static constexpr std::string_view kLanguage = "Language";
   static constexpr int kLanguageCount = 2;
@@ -22,6 +24,7 @@ struct Options {
   static constexpr int kDefaultLensFlare = 1;
   static constexpr int kDefaultBloom = 1;
   static constexpr int kDefaultHqLights = 0;
+  static constexpr int kDefaultGhost = 1;
 
   // Creates each option key that is missing with its default; existing values stay.
   static void createMissing();
@@ -30,7 +33,7 @@ struct Options {
   static void setControllerType(int method);
   // The method after the stored one, wrapping to the first; stores and returns it.
   static int nextControllerType();
-  // Flips a graphics switch between 1 and 0 (any value but 0 counts as on) and returns the new value.
+  // Flips a switch between 1 and 0 (any value but 0 counts as on) and returns the new value.
   static int toggle(std::string_view key);
 };
 

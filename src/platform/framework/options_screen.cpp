@@ -53,6 +53,11 @@ void OptionsScreen::toggleHQLights() {
   showStates();
 }
 
+void OptionsScreen::toggleGhost() {
+  Options::toggle(Options::kGhost);
+  showStates();
+}
+
 void OptionsScreen::nextLanguage() {
   const int next = (Prefs::getInt(Options::kLanguage, 0) + 1) % Options::kLanguageCount;
   Prefs::setInt(Options::kLanguage, next);
@@ -69,6 +74,7 @@ void OptionsScreen::showStates() {
   write(lensFlareLabel, onOff(Options::kLensFlare));
   write(bloomLabel, onOff(Options::kBloom));
   write(hqLightsLabel, onOff(Options::kHqLights));
+  write(ghostLabel, onOff(Options::kGhost));
   write(languageLabel, wordOf(languageNames, Prefs::getInt(Options::kLanguage, 0)));
 }
 
@@ -93,6 +99,8 @@ bool OptionsScreen::callOperation(std::string_view name, const OperationArg& arg
     toggleBloom();
   } else if (name == "ToggleHQLights") {
     toggleHQLights();
+  } else if (name == "ToggleGhost") {
+    toggleGhost();
   } else if (name == "NextLanguage") {
     nextLanguage();
   } else {

@@ -7,7 +7,7 @@
 //
 // Operations for button bindings: "ChangeCamera", "SetControllerType" (int argument), "NextControllerType"
 // (0 keyboard / gamepad, 1 touch buttons, 2 tilt, then 0 again), "ToggleLensFlare", "ToggleBloom",
-// "ToggleHQLights", "NextLanguage".
+// "ToggleHQLights", "ToggleGhost", "NextLanguage".
 
 #include <string>
 #include <string_view>
@@ -27,7 +27,7 @@ public:
 
   // Scene data: the state labels (any may be empty) and their words. A state without a word shows its
   // number.
-  Handle<Text> controllerTypeLabel, lensFlareLabel, bloomLabel, hqLightsLabel, languageLabel;
+  Handle<Text> controllerTypeLabel, lensFlareLabel, bloomLabel, hqLightsLabel, ghostLabel, languageLabel;
   std::vector<std::string> controlMethodNames;  // by method
   std::vector<std::string> languageNames;       // by language, each in its own language
   std::string onWord, offWord;
@@ -39,6 +39,7 @@ public:
   void toggleLensFlare();
   void toggleBloom();
   void toggleHQLights();
+  void toggleGhost();
   void nextLanguage();
   // Writes every state label from the stored options.
   void showStates();
