@@ -22,6 +22,7 @@
 #include "human_seat.h"
 #include "platform/settings/prefs.h"
 #include "race_keeper.h"
+#include "score_uploads.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/png_codec.h"
@@ -204,7 +205,7 @@ void run(const AppOptions& app, const PlayOptions& options) {
   engine.addSystem<HumanSeat>([&window] {
     return window ? Vector2{static_cast<float>(window->width()), static_cast<float>(window->height())} : Vector2{};
   });
-  RaceKeeper& keeper = engine.addSystem<RaceKeeper>(resolveDataDir(app));
+  RaceKeeper& keeper = engine.addSystem<RaceKeeper>(resolveDataDir(app), engine.addSystem<ScoreUploads>());
   window = &openWindow(engine, options);
   Player player(engine, !script.scripted());
   if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));

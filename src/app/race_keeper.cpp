@@ -118,7 +118,7 @@ void RaceKeeper::finish(const RaceOutcome& outcome) {
   if (!outcome.finished) return;
   race.drive = recorder_->drive();
   race.result = replayResultOf(outcome);
-  raceFinished(dataDir_, race);
+  raceFinished(dataDir_, race, uploads_);
 }
 
 }  // namespace nm::app

@@ -26,10 +26,11 @@ class GameObject;
 namespace nm::app {
 
 struct RaceOutcome;
+class ScoreUploads;
 
 class RaceKeeper final : public EngineSystem {
 public:
-  explicit RaceKeeper(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+  RaceKeeper(std::filesystem::path dataDir, ScoreUploads& uploads) : dataDir_(std::move(dataDir)), uploads_(uploads) {}
 
   void frameStarted(Engine& engine) override;
   void frameEnded(Engine& engine) override;
@@ -45,6 +46,7 @@ private:
   void record(const Engine& engine, const GameObject& car, DV_CarController& controller);
 
   std::filesystem::path dataDir_;
+  ScoreUploads& uploads_;
   int lastScene_ = -1;
   double loadedAt_ = -1;   // when the scene was loaded, on the game clock
   bool fromMenu_ = false;  // the race scene was loaded from the menu, not restarted

@@ -25,7 +25,7 @@ void buildOptionRows(Engine& engine, OptionsScreen& screen, const OptionRowsDef&
       {buttons::kToggleLensFlare, "ToggleLensFlare", "LensFlareText", &OptionsScreen::lensFlareLabel},
       {buttons::kToggleBloom, "ToggleBloom", "BloomText", &OptionsScreen::bloomLabel},
       {buttons::kToggleHqLights, "ToggleHQLights", "HqLightsText", &OptionsScreen::hqLightsLabel},
-      {kToggleGhostButton, "ToggleGhost", kGhostCaption, &OptionsScreen::ghostLabel},
+      {buttons::kToggleGhost, "ToggleGhost", "GhostText", &OptionsScreen::ghostLabel},
       {buttons::kLanguage, "NextLanguage", "LanguageText", &OptionsScreen::languageLabel},
   };
   Vector2 at = def.firstButton;

@@ -7,10 +7,6 @@
 
 namespace nm::scenes {
 
-// The ghost car's row: its button, and the localization entry of its caption.
-inline constexpr std::string_view kToggleGhostButton = "ToggleGhost";
-inline constexpr const char* kGhostCaption = "GhostText";
-
 struct OptionRowsDef {
   GameObject* parent = nullptr;
   Vector2 firstButton{};  // the first row's button; later rows stand `step` lower

@@ -30,6 +30,11 @@
 #include "scenes/button_names.h"
 #include "scenes/options_rows.h"
 #include "scenes/scenes.h"
+#include "score_uploads.h"
+#include "leaderboard/score_upload.h"
+#include "platform/net/connection_settings.h"
+#include "platform/net/server_process.h"
+#include "platform/social/profile_folder.h"
 
 namespace nm::app {
 namespace {
@@ -48,7 +53,7 @@ class KeptSession {
 public:
   explicit KeptSession(const std::filesystem::path& data)
       : session_(AppOptions{.seed = 11, .dataDir = data.string(), .lang = "en"}),
-        keeper_(session_.engine().addSystem<RaceKeeper>(data)),
+        keeper_(session_.engine().addSystem<RaceKeeper>(data, session_.engine().addSystem<ScoreUploads>())),
         everyFrame_(session_.engine().addSystem<EveryFrame>()),
         player_(session_.engine(), false) {
     EXPECT_TRUE(player_.openMenu());
@@ -202,7 +207,7 @@ TEST(RaceKeeper, TheOptionsToggleTurnsTheGhostOff) {
   EXPECT_EQ(Prefs::getInt(Options::kGhost), 1);
   ASSERT_TRUE(pressButton(session.engine(), buttons::kOptions));
   session.player().frame();
-  ASSERT_TRUE(pressButton(session.engine(), scenes::kToggleGhostButton));
+  ASSERT_TRUE(pressButton(session.engine(), buttons::kToggleGhost));
   EXPECT_EQ(Prefs::getInt(Options::kGhost), 0);
   ASSERT_TRUE(pressButton(session.engine(), buttons::kOptionsBack));
   session.player().frame();
@@ -225,6 +230,30 @@ TEST(RaceKeeper, ARestartedRaceHasItsGhostButIsNotKept) {
     ASSERT_TRUE(outcome.finished) << outcome.failure;
   }
   EXPECT_EQ(replay::keptRaces(replaysFolder(dir.path())).size(), 9u);
+}
+
+TEST(RaceKeeper, AKeptRaceGoesToTheConfiguredLeaderboardWhichDrivesItAgain) {
+  testing::TempDir dir;
+  net::testing::ServerProcess server({"--leaderboard", (dir.path() / "scores.db").string(), "--verify-jobs", "1"});
+  ASSERT_NE(server.port(), 0);
+  const net::ConnectionSettings service{.host = "127.0.0.1", .port = static_cast<std::uint16_t>(server.port())};
+  ASSERT_TRUE(writeProfileName(dir.path() / "profile", "Ada"));
+  {
+    KeptSession session(dir.path());
+    Prefs::setString(net::kServerAddressKey, "127.0.0.1:" + std::to_string(service.port));
+    session.start();
+    const LogCapture log;
+    session.finish();
+    // The verdict is logged at a frame once the service has driven the race again.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!log.contains("leaderboard:") && std::chrono::steady_clock::now() < until) session.player().frame();
+    EXPECT_TRUE(log.contains("leaderboard: the race was driven again and is your best on its board"));
+  }
+  std::string error;
+  const auto table = leaderboard::fetchScores(service, {}, error);
+  ASSERT_TRUE(table) << error;
+  ASSERT_EQ(table->size(), 1u);
+  EXPECT_EQ((*table)[0].player, "Ada");
 }
 
 TEST(GhostCar, ThePoseFollowsTheTrackBetweenAndPastItsPoints) {
