@@ -219,6 +219,12 @@ void BM_RoomsAt30Hz(benchmark::State& state) {
         auto* p = static_cast<Player*>(e.peer->data);
         if (e.type == ENET_EVENT_TYPE_CONNECT) {
           p->connected = true;
+          // Every record is sent and relayed: ENet's throttle, at both ends of the link, drops a share of
+          // the unreliable ones when round trips jitter, as they do on a loaded machine's loopback, and the
+          // service would then be measured relaying fewer. Here it never slows down and is back to full
+          // at the first round trip; the service's end hears so from the client.
+          e.peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+          enet_peer_throttle_configure(e.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
           send(*p, HelloMsg{"v1", "p"});
         }
         if (e.type == ENET_EVENT_TYPE_DISCONNECT) p->lost = true;

@@ -1,5 +1,6 @@
 #include "platform/net/server/enet_server.h"
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "fragment_holder.h"
 #include "phone.h"
 #include "platform/core/log.h"
+#include "platform/net/enet_library.h"
 #include "platform/net/enet_transport.h"
 
 namespace nm::net {
@@ -62,6 +64,43 @@ TEST(EnetServer, PeersHoldingUnfinishedMessagesAreCutBackToTheMemoryBudget) {
   honest.matchInto("r");
   serviceFor(300ms, [] {});
   EXPECT_TRUE(honest.saw("created"));
+}
+
+
+// ENet completes at most one connection per service call: a burst of connections must still be taken in
+// one pass, or it piles up in the socket until the kernel drops datagrams and the peers time out.
+TEST(EnetServer, OnePassTakesEveryConnectionOfABurst) {
+  constexpr int kPeers = 300;
+  ServerConfig config;
+  config.bindAddress = "127.0.0.1";
+  config.port = 0;
+  config.limits.peersPerAddress = kPeers;
+  EnetServer server;
+  std::string error;
+  ASSERT_TRUE(server.start(config, error)) << error;
+  ensureEnetInitialised();
+  ENetHost* phones = enet_host_create(nullptr, kPeers, kChannelCount, 0, 0);
+  ASSERT_NE(phones, nullptr);
+  phones->duplicatePeers = kPeers;
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = server.port();
+  for (int i = 0; i < kPeers; ++i) ASSERT_NE(enet_host_connect(phones, &address, kChannelCount, 0), nullptr);
+  enet_host_flush(phones);
+
+  // The service answers every request; the phones take the answers and acknowledge them all at once.
+  for (int i = 0; i < 20; ++i) server.service(1);
+  int connected = 0;
+  ENetEvent event;
+  for (const auto until = std::chrono::steady_clock::now() + 5s; connected < kPeers && std::chrono::steady_clock::now() < until;) {
+    if (enet_host_service(phones, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) ++connected;
+  }
+  ASSERT_EQ(connected, kPeers);
+  enet_host_flush(phones);
+
+  server.service(0);
+  EXPECT_EQ(server.rooms().peerCount(), static_cast<std::size_t>(kPeers));
+  enet_host_destroy(phones);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetPacket ENetPacket;
+typedef struct _ENetEvent ENetEvent;
 
 namespace nm::net {
 
@@ -53,7 +55,12 @@ private:
   static constexpr int kPassMs = 1;
   // A pass that handled this many events may have left more in the socket: the next starts at once.
   static constexpr int kBusyPass = 128;
+  // ENet reads at most this many datagrams per service call; a pass reads at most kPassDatagrams, so
+  // that a flood cannot hold back the tick and the flush.
+  static constexpr std::uint32_t kEnetReadsPerCall = 256;
+  static constexpr std::uint32_t kPassDatagrams = 1024;
 
+  void handle(ENetEvent& event);
   ENetPeer* find(PeerId peer) const;
 
   ENetHost* host_ = nullptr;
@@ -63,6 +70,7 @@ private:
   std::unordered_map<PeerId, ENetPeer*> peers_;
   PeerId nextPeer_ = 1;
   std::uint64_t lastTickMs_ = 0;
+  ENetPacket* receiving_ = nullptr;  // the packet the service is being handed, for relaying it uncopied
 };
 
 }  // namespace nm::net

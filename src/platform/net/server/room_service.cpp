@@ -268,7 +268,7 @@ void RoomService::onSetRoomProperties(Peer& peer, PeerId id, const SetRoomProper
 void RoomService::onRpc(PeerId id, Peer& peer, RpcMsg& message) {
   if (peer.room == kNoRoom) return fail(id, Operation::Rpc, ErrorCode::NotInRoom, "not in a room");
   Room& room = rooms_[peer.room];
-  if (message.viewId >= kFirstCreatedViewId && !room.viewOwners.contains(message.viewId)) {
+  if (message.viewId >= kFirstCreatedViewId && !ownerOf(room, message.viewId)) {
     return fail(id, Operation::Rpc, ErrorCode::InvalidArgument, "no view " + std::to_string(message.viewId));
   }
   if (message.method.empty() || message.method.size() > limits_.maxNameBytes) {
@@ -297,9 +297,15 @@ void RoomService::onCreateObject(PeerId id, Peer& peer, CreateObjectMsg& message
     return fail(id, Operation::Create, ErrorCode::KeptLimit, "the room keeps no more messages");
   }
   ++room.nextViewId;
-  room.viewOwners.emplace(viewId, peer.number);
+  room.viewOwners.emplace_back(viewId, peer.number);
   sendToRoom(room, bytes);
   checkStarted(room);
+}
+
+const std::int32_t* RoomService::ownerOf(const Room& room, std::int32_t viewId) {
+  const auto it = std::lower_bound(room.viewOwners.begin(), room.viewOwners.end(), viewId,
+                                   [](const auto& view, std::int32_t id) { return view.first < id; });
+  return it != room.viewOwners.end() && it->first == viewId ? &it->second : nullptr;
 }
 
 void RoomService::checkStarted(Room& room) {
@@ -347,8 +353,8 @@ void RoomService::onStream(PeerId id, Peer& peer, std::span<const std::uint8_t> 
   bool owner = false;
   if (viewId < kFirstCreatedViewId) {
     owner = room.masterPlayer == peer.number;
-  } else if (auto it = room.viewOwners.find(viewId); it != room.viewOwners.end()) {
-    owner = it->second == peer.number;
+  } else if (const std::int32_t* number = ownerOf(room, viewId)) {
+    owner = *number == peer.number;
   }
   if (!owner) {
     ++stats_.recordsDropped;
@@ -413,15 +419,11 @@ void RoomService::leaveRoom(PeerId id, Peer& peer, bool becameInactive) {
 
   // The leaver's objects and kept calls go with it.
   ObjectsRemovedMsg removed;
-  for (auto it = room.viewOwners.begin(); it != room.viewOwners.end();) {
-    if (it->second == number) {
-      removed.viewIds.push_back(it->first);
-      it = room.viewOwners.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  std::sort(removed.viewIds.begin(), removed.viewIds.end());
+  std::erase_if(room.viewOwners, [&](const auto& view) {
+    if (view.second != number) return false;
+    removed.viewIds.push_back(view.first);
+    return true;
+  });
   std::erase_if(room.kept, [&](const Kept& kept) {
     if (kept.senderPlayer != number) return false;
     room.keptBytes -= kept.bytes.size();

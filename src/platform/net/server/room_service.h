@@ -110,7 +110,9 @@ private:
     std::int32_t masterPlayer = 0;
     std::int32_t creatorPlayer = 0;  // the only player who may change the room's properties
     std::int32_t nextViewId = kFirstCreatedViewId;
-    std::unordered_map<std::int32_t, std::int32_t> viewOwners;
+    // (view id, owner's player number), by view id: ids are handed out in rising order. Every relayed
+    // record looks its view up here, so it is one flat array rather than a node per view.
+    std::vector<std::pair<std::int32_t, std::int32_t>> viewOwners;
     std::vector<Kept> kept;
     std::size_t keptBytes = 0;
     std::size_t propertyBytes = 0;  // encoded room properties, counted against the master's share
@@ -140,6 +142,7 @@ private:
   void releaseRoom(std::uint32_t roomIndex);
   void updateJoinable(std::uint32_t roomIndex);
   std::optional<std::uint32_t> pickJoinable();
+  static const std::int32_t* ownerOf(const Room& room, std::int32_t viewId);
   void checkStarted(Room& room);
   void closeUnstarted();
   bool keep(Room& room, Peer& sender, std::vector<std::uint8_t> bytes);

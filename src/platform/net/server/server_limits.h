@@ -51,6 +51,10 @@ struct ServerLimits {
   // reassembly on top, a peer holds at most about twice the largest message.
   std::size_t maxWaitingDataBytes = kLargestMessageBytes;
   std::uint32_t peerTimeoutMs = 10000;  // a silent peer is dropped after this
+  // The socket's kernel buffers each way. ENet asks for 256 KB: about 300 datagrams, a few milliseconds of
+  // a busy service, so a burst of connections overflowed it, and peers whose every try was dropped for 5 s
+  // were given up. The kernel caps the size at net.core.rmem_max / wmem_max.
+  int socketBufferBytes = 8 * 1024 * 1024;
 
   DecodeLimits decode{.maxBinaryBytes = 96 * 1024};
 };
