@@ -1,6 +1,7 @@
 // The economy simulator's throughput: simulated player-hours per wall-clock second on one job and on every
-// core, and how close the second comes to linear scaling (1.0 is linear); and what each new player costs
-// before it plays: its worker process, and its store and menu scene.
+// core this process may use, how close that comes to linear scaling (1.0 is linear), what a player-hour
+// costs in CPU and what share of their cores the workers got; and what each new player costs before it
+// plays: its worker process, and its store and menu scene.
 
 #include <benchmark/benchmark.h>
 
