@@ -48,7 +48,12 @@ Throughput throughput(int jobs) {
   const Policy policy = loadPolicy(policyFile);
   std::ostringstream quiet;
   RunStats stats;
-  runPlayers(plan, policy, quiet, false, stats);
+  try {
+    runPlayers(plan, policy, quiet, false, stats);
+  } catch (...) {
+    std::filesystem::remove_all(plan.workDir);  // the scratch is in memory: never left behind
+    throw;
+  }
   std::filesystem::remove_all(plan.workDir);
   return {.playerHoursPerSecond = stats.playSeconds / 3600 / stats.wallSeconds,
           .cpuSecondsPerPlayerHour = stats.cpuSeconds / (stats.playSeconds / 3600),
