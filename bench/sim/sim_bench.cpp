@@ -1,14 +1,13 @@
 // The economy simulator's throughput: simulated player-hours per wall-clock second on one job and on every
-// core, and how close the second comes to linear scaling (1.0 is linear); and what each new player costs
-// before it plays: its worker process, and its store and menu scene.
+// core this process may use, how close that comes to linear scaling (1.0 is linear), what a player-hour
+// costs in CPU and what share of their cores the workers got; and what each new player costs before it
+// plays: its worker process, and its store and menu scene.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "app/game_session.h"
 #include "app/player.h"
@@ -24,10 +23,17 @@ using namespace nm::app::sim;
 constexpr int kPlayersPerJob = 4;
 constexpr double kSessionMinutes = 15;
 
-// Player-hours per wall-clock second of a run of jobs workers.
-double throughput(int jobs) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "nearmiss-bench-sim-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+struct Throughput {
+  double playerHoursPerSecond = 0;
+  double cpuSecondsPerPlayerHour = 0;
+  // The players' CPU time over the wall time of the jobs' cores: below 1, workers waited (for a core the
+  // machine gave to others, or for the disk); a rising CPU cost per player-hour at the same time points
+  // to contention inside the cores (caches, memory bandwidth).
+  double cpuShare = 0;
+};
+
+// A run of jobs workers.
+Throughput throughput(int jobs) {
   const std::filesystem::path policyFile = std::filesystem::path(NEARMISS_CONTENT_DIR) / "sim" / "policy.json";
   RunPlan plan;
   plan.config.players = kPlayersPerJob * jobs;
@@ -36,52 +42,55 @@ double throughput(int jobs) {
   plan.config.seed = 1;
   plan.policyFile = policyFile;
   plan.jobs = jobs;
-  plan.workDir = pattern;
+  // Where the sim command keeps its players.
+  plan.workDir = makeScratchFolder("nearmiss-bench-sim");
   plan.executable = NEARMISS_EXECUTABLE;
   const Policy policy = loadPolicy(policyFile);
   std::ostringstream quiet;
   RunStats stats;
-  runPlayers(plan, policy, quiet, false, stats);
+  try {
+    runPlayers(plan, policy, quiet, false, stats);
+  } catch (...) {
+    std::filesystem::remove_all(plan.workDir);  // the scratch is in memory: never left behind
+    throw;
+  }
   std::filesystem::remove_all(plan.workDir);
-  return stats.playSeconds / 3600 / stats.wallSeconds;
+  return {.playerHoursPerSecond = stats.playSeconds / 3600 / stats.wallSeconds,
+          .cpuSecondsPerPlayerHour = stats.cpuSeconds / (stats.playSeconds / 3600),
+          .cpuShare = stats.cpuSeconds / (stats.wallSeconds * jobs)};
 }
 
 // The one-job figure every other job count is compared with, measured once.
-double oneJob() {
-  static const double rate = throughput(1);
+const Throughput& oneJob() {
+  static const Throughput rate = throughput(1);
   return rate;
 }
 
-int cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 void BM_SimThroughput(benchmark::State& state) {
   nm::setLogErrorsToStderr(false);
   const int jobs = static_cast<int>(state.range(0));
-  double rate = 0;
-  for (auto _ : state) rate = jobs == 1 ? oneJob() : throughput(jobs);
-  state.counters["player_h_per_s"] = rate;
-  state.counters["wall_s_per_player_h"] = 1 / rate;
-  state.counters["scaling_efficiency"] = rate / (oneJob() * jobs);
+  Throughput run;
+  for (auto _ : state) run = jobs == 1 ? oneJob() : throughput(jobs);
+  state.counters["player_h_per_s"] = run.playerHoursPerSecond;
+  state.counters["wall_s_per_player_h"] = 1 / run.playerHoursPerSecond;
+  state.counters["scaling_efficiency"] = run.playerHoursPerSecond / (oneJob().playerHoursPerSecond * jobs);
+  state.counters["cpu_s_per_player_h"] = run.cpuSecondsPerPlayerHour;
+  state.counters["cpu_share"] = run.cpuShare;
 }
 BENCHMARK(BM_SimThroughput)
     ->ArgName("jobs")
     ->Apply([](benchmark::internal::Benchmark* b) {
-      for (int jobs = 1; jobs < cores(); jobs *= 2) b->Arg(jobs);
-      b->Arg(cores());
+      for (int jobs = 1; jobs < usableCores(); jobs *= 2) b->Arg(jobs);
+      b->Arg(usableCores());
     })
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-std::filesystem::path scratch(const char* name) {
-  std::string pattern = (std::filesystem::temp_directory_path() / name).string() + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
 // A worker process that starts and ends at once: the executable's load and exit.
 void BM_WorkerProcessStart(benchmark::State& state) {
-  const std::filesystem::path dir = scratch("nearmiss-bench-start");
+  const std::filesystem::path dir = makeScratchFolder("nearmiss-bench-start");
   for (auto _ : state) {
     if (waitChild(spawnChild({NEARMISS_EXECUTABLE, "--version"}, {}, dir / "log")) != 0) state.SkipWithError("worker failed");
   }
@@ -92,7 +101,7 @@ BENCHMARK(BM_WorkerProcessStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A new player's first launch: a fresh store, the engine and the menu scene up to its first frame.
 void BM_NewPlayerLaunch(benchmark::State& state) {
   nm::setLogErrorsToStderr(false);
-  const std::filesystem::path dir = scratch("nearmiss-bench-launch");
+  const std::filesystem::path dir = makeScratchFolder("nearmiss-bench-launch");
   int player = 0;
   for (auto _ : state) {
     const std::filesystem::path data = dir / std::to_string(player++);

@@ -77,20 +77,23 @@ std::shared_ptr<Material> material(std::string name, Color color) {
   return m;
 }
 
-// A drawn box under parent.
-GameObject& part(Engine& engine, GameObject& parent, const ObjectDef& def, Vector3 size, std::shared_ptr<Material> look,
-                 MeshShape shape = MeshShape::Box) {
-  ObjectDef placed = def;
-  placed.parent = &parent;
-  GameObject& object = engine.create(placed);
-  object.addComponent<MeshFilter>(boxMesh(def.name, size, shape));
+GameObject& child(Engine& engine, GameObject& parent, ObjectDef def) {
+  def.parent = &parent;
+  return engine.create(def);
+}
+
+GameObject& drawn(Engine& engine, GameObject& parent, ObjectDef def, std::shared_ptr<const Mesh> mesh,
+                  std::shared_ptr<Material> look) {
+  GameObject& object = child(engine, parent, std::move(def));
+  object.addComponent<MeshFilter>(std::move(mesh));
   object.addComponent<MeshRenderer>().setSharedMaterial(std::move(look));
   return object;
 }
 
-GameObject& child(Engine& engine, GameObject& parent, ObjectDef def) {
-  def.parent = &parent;
-  return engine.create(def);
+// A drawn box under parent, named as its object.
+GameObject& part(Engine& engine, GameObject& parent, ObjectDef def, Vector3 size, std::shared_ptr<Material> look) {
+  auto mesh = boxMesh(def.name, size);
+  return drawn(engine, parent, std::move(def), std::move(mesh), std::move(look));
 }
 
 DV_Light& carLight(Engine& engine, GameObject& parent, std::string name, Vector3 at, LightType type) {
@@ -123,16 +126,6 @@ Vector3 wheelMount(const BodyProfile& body, const Wheel& wheel) {
   return {wheel.side * body.track * 0.5f, kWheelMountY, wheel.axle * body.wheelbase * 0.5f};
 }
 
-GameObject& drawn(Engine& engine, GameObject& parent, const ObjectDef& def, std::shared_ptr<const Mesh> mesh,
-                  std::shared_ptr<Material> look) {
-  ObjectDef placed = def;
-  placed.parent = &parent;
-  GameObject& object = engine.create(placed);
-  object.addComponent<MeshFilter>(std::move(mesh));
-  object.addComponent<MeshRenderer>().setSharedMaterial(std::move(look));
-  return object;
-}
-
 // The stock rim, or the catalogue wheel's of that index; both read once per run.
 const RimTable& rims() {
   static const RimTable table = loadRimTable();
@@ -144,19 +137,84 @@ std::shared_ptr<const Mesh> wheelMesh(std::string name, const RimStyle& rim, flo
   return builtMesh(std::move(name), bounds, [rim, radius] { return wheelShape(rim, radius, kTyreWidth); });
 }
 
+// The stock tyre every car wears until the garage fits another.
+const std::shared_ptr<const Mesh>& stockTyre() {
+  static const auto mesh = wheelMesh("Stock Wheel", rims().stock, kStockWheelRadius);
+  return mesh;
+}
+
+bool sameShape(const BodyProfile& a, const BodyProfile& b) {
+  const auto fields = [](const BodyProfile& p) {
+    return std::tie(p.length, p.width, p.height, p.rideHeight, p.wheelbase, p.track, p.wheelRadius, p.noseHeight,
+                    p.bonnetEnd, p.bonnetHeight, p.roofStart, p.roofEnd, p.deckStart, p.deckHeight, p.tailHeight,
+                    p.roofWidth, p.spoiler, p.headLamps, p.tailLamps, p.cargoFrom, p.cargoTo, p.cargoHeight,
+                    p.cargoColor.r, p.cargoColor.g, p.cargoColor.b, p.cargoColor.a);
+  };
+  return fields(a) == fields(b);
+}
+
+// Every mesh of one car. A mesh never changes once made, so each car's are made once per process and shared
+// by the assets of every engine: a menu start in a new engine then builds no shape.
+struct CarMeshes {
+  BodyProfile shape;
+  std::shared_ptr<const Mesh> body, mirrors, dashboard, steeringWheel, needle, flame;
+  std::array<std::shared_ptr<const Mesh>, ModApplierBase::kStickers> stickers;
+  std::array<std::shared_ptr<const Mesh>, kCaliperVariants> calipers;
+  std::array<std::shared_ptr<const Mesh>, 3> shadows;
+};
+
+// The race's, its spare and, last, the showroom's.
+constexpr std::array<const char*, 3> kShadowNames = {"Shadow", "Shadow Spare", "Shadow Menu"};
+
+CarMeshes makeCarMeshes(const std::string& name, const BodyProfile& shape) {
+  CarMeshes m;
+  m.shape = shape;
+  m.body = builtMesh(name + " Body", bodyBounds(shape), [shape] { return bodyShape(shape); }, true);
+  m.mirrors = builtMesh(name + " Door Mirrors", mirrorShape(shape).bounds(), [shape] { return mirrorShape(shape); });
+  const float width = shape.width - 0.2f;
+  m.dashboard = builtMesh(name + " Dashboard", dashboardShape(width).bounds(), [width] { return dashboardShape(width); });
+  m.steeringWheel =
+      builtMesh(name + " Steering Wheel", steeringWheelShape(0.17f).bounds(), [] { return steeringWheelShape(0.17f); });
+  m.needle = builtMesh(name + " Speed Needle", needleShape(0.085f).bounds(), [] { return needleShape(0.085f); });
+  m.flame = builtMesh(name + " Nitrous Flame", flameShape().bounds(), [] { return flameShape(); });
+  // Stickers lie on the doors, between the arches and below the windows.
+  const float stickerHeight = std::max(0.1f, (shape.bonnetHeight - shape.rideHeight) * 0.55f);
+  const float stickerLength = std::max(0.3f, shape.wheelbase - 2 * kStockWheelRadius - 0.4f);
+  for (std::size_t i = 0; i < m.stickers.size(); ++i) {
+    m.stickers[i] = boxMesh("Sticker " + std::to_string(i + 1), {0.004f, stickerHeight, stickerLength});
+  }
+  for (std::size_t c = 0; c < m.calipers.size(); ++c) {
+    m.calipers[c] = boxMesh("Caliper " + std::to_string(c), {kTyreWidth - 0.05f, 0.12f, 0.09f});
+  }
+  for (std::size_t s = 0; s < m.shadows.size(); ++s) {
+    m.shadows[s] = boxMesh(kShadowNames[s], {shape.width + 0.3f, shape.length + 0.4f, 0.01f});
+  }
+  return m;
+}
+
+const CarMeshes& carMeshes(const CarModelDef& def) {
+  static std::map<std::string, CarMeshes, std::less<>> made;
+  const auto found = made.find(def.name);
+  if (found != made.end() && sameShape(found->second.shape, def.body)) return found->second;
+  return made.insert_or_assign(def.name, makeCarMeshes(def.name, def.body)).first->second;
+}
+
+// The blurred rim of the wheel preview, the same on every car.
+const std::shared_ptr<const Mesh>& rimBlur() {
+  static const auto mesh =
+      boxMesh("Rim Blur", {kTyreWidth + 0.01f, 2 * kStockWheelRadius * 0.66f, 2 * kStockWheelRadius * 0.66f}, MeshShape::Wheel);
+  return mesh;
+}
+
 // The interior seen from the hood camera: the dashboard ahead, the wheel and the speed dial that the race
 // camera turns.
-GameObject& buildInterior(Engine& engine, GameObject& chassis, const CarModelDef& def, Vector3 eye) {
+GameObject& buildInterior(Engine& engine, GameObject& chassis, const CarModelDef& def, const CarMeshes& meshes, Vector3 eye) {
   GameObject& interior = child(engine, chassis, ObjectDef{.name = "Interior", .localPosition = {0, eye.y - 0.32f, eye.z + 0.5f}});
-  const float width = def.body.width - 0.2f;
-  drawn(engine, interior, ObjectDef{.name = "Dashboard"},
-        builtMesh(def.name + " Dashboard", dashboardShape(width).bounds(), [width] { return dashboardShape(width); }),
-        material(def.name + " Interior", {0.15f, 0.15f, 0.15f, 1}));
+  drawn(engine, interior, ObjectDef{.name = "Dashboard"}, meshes.dashboard, material(def.name + " Interior", {0.15f, 0.15f, 0.15f, 1}));
   const auto trim = material(def.name + " Interior Trim", Color::white());
   drawn(engine, interior, ObjectDef{.name = "Steering Wheel", .localPosition = {0, 0.07f, -0.05f}, .localEulerAngles = {-20, 0, 0}},
-        builtMesh(def.name + " Steering Wheel", steeringWheelShape(0.17f).bounds(), [] { return steeringWheelShape(0.17f); }), trim);
-  drawn(engine, interior, ObjectDef{.name = "Speed Needle", .localPosition = {0.34f, 0.02f, -0.062f}},
-        builtMesh(def.name + " Speed Needle", needleShape(0.085f).bounds(), [] { return needleShape(0.085f); }), trim);
+        meshes.steeringWheel, trim);
+  drawn(engine, interior, ObjectDef{.name = "Speed Needle", .localPosition = {0.34f, 0.02f, -0.062f}}, meshes.needle, trim);
   return interior;
 }
 
@@ -164,6 +222,23 @@ std::string wheelModelName(int index) {
   char name[16];
   std::snprintf(name, sizeof name, "Wheel %02d", index);
   return name;
+}
+
+std::shared_ptr<const Mesh> makeWheelModelMesh(int index) {
+  const float radius = kStockWheelRadius + 0.005f * static_cast<float>(index);
+  const auto& styles = rims().wheels;
+  const RimStyle style = index >= 0 && index < static_cast<int>(styles.size()) ? styles[static_cast<std::size_t>(index)] : rims().stock;
+  return wheelMesh(wheelModelName(index), style, radius);
+}
+
+// The catalogue's wheel meshes are made once per process.
+std::shared_ptr<const Mesh> wheelModelMesh(int index) {
+  static const auto made = [] {
+    std::array<std::shared_ptr<const Mesh>, kWheelModelCount> meshes;
+    for (int i = 0; i < kWheelModelCount; ++i) meshes[static_cast<std::size_t>(i)] = makeWheelModelMesh(i);
+    return meshes;
+  }();
+  return index >= 0 && index < kWheelModelCount ? made[static_cast<std::size_t>(index)] : makeWheelModelMesh(index);
 }
 
 std::string readCatalogue() {
@@ -293,23 +368,21 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
   car.addComponent<TurnWithTurntable>();
 
   const BodyProfile& shape = def.body;
+  const CarMeshes& meshes = carMeshes(def);
   const float halfWidth = shape.width * 0.5f;
   const float front = shape.length * 0.5f;
   const float ride = shape.rideHeight;
   GameObject& chassis = child(engine, car, ObjectDef{.name = "Chassis"});
-  GameObject& body = drawn(engine, chassis, ObjectDef{.name = "Body"},
-                           builtMesh(def.name + " Body", bodyBounds(shape), [shape] { return bodyShape(shape); }, true),
-                           material(def.name + " Paint", Color::white()));
+  GameObject& body = drawn(engine, chassis, ObjectDef{.name = "Body"}, meshes.body, material(def.name + " Paint", Color::white()));
   MeshRenderer& bodyRenderer = *body.getComponent<MeshRenderer>();
   const auto glass = material(def.name + " Glass", {0.1f, 0.12f, 0.16f, 1});
   bodyRenderer.setSharedMaterials({bodyRenderer.sharedMaterial(), glass});
-  GameObject& mirrors = drawn(engine, chassis, ObjectDef{.name = "Door Mirrors"},
-                              builtMesh(def.name + " Door Mirrors", mirrorShape(shape).bounds(), [shape] { return mirrorShape(shape); }),
-                              material(def.name + " Mirror Housing", Color::white()));
+  GameObject& mirrors =
+      drawn(engine, chassis, ObjectDef{.name = "Door Mirrors"}, meshes.mirrors, material(def.name + " Mirror Housing", Color::white()));
   mirrors.getComponent<MeshRenderer>()->setSharedMaterials({mirrors.getComponent<MeshRenderer>()->sharedMaterial(), glass});
   // The driver's eye: under the roof, behind the top of the windscreen.
   const Vector3 eye{0, shape.height - 0.2f, shape.length * (0.5f - shape.roofStart) - 0.3f};
-  GameObject& interior = buildInterior(engine, chassis, def, eye);
+  GameObject& interior = buildInterior(engine, chassis, def, meshes, eye);
   child(engine, chassis, ObjectDef{.name = "Hood Camera", .localPosition = eye}).addComponent<DV_HoodCamera>();
   child(engine, car, ObjectDef{.name = "TPS Camera", .localPosition = {0, 2.6f, -6.5f}}).addComponent<DV_TPSCamera>();
 
@@ -319,16 +392,14 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
                                                            .localEulerAngles = {0, 180, 0}});
   plateRear.addComponent<TextMesh>();
 
-  // Stickers lie on the doors, between the arches and below the windows.
   GameObject& stickers = child(engine, chassis, ObjectDef{.name = "Stickers"});
   std::vector<Handle<GameObject>> stickerObjects;
-  const float stickerHeight = std::max(0.1f, (shape.bonnetHeight - ride) * 0.55f);
-  const float stickerLength = std::max(0.3f, shape.wheelbase - 2 * kStockWheelRadius - 0.4f);
-  for (int i = 1; i <= ModApplierBase::kStickers; ++i) {
-    GameObject& sticker = part(engine, stickers,
-                               ObjectDef{.name = "Sticker " + std::to_string(i), .active = false,
-                                         .localPosition = {halfWidth + 0.003f, ride + (shape.bonnetHeight - ride) * 0.5f, 0}},
-                               {0.004f, stickerHeight, stickerLength}, material(def.name + " Sticker " + std::to_string(i), Color::white()));
+  stickerObjects.reserve(meshes.stickers.size());
+  for (const auto& mesh : meshes.stickers) {
+    GameObject& sticker = drawn(engine, stickers,
+                                ObjectDef{.name = mesh->name, .active = false,
+                                          .localPosition = {halfWidth + 0.003f, ride + (shape.bonnetHeight - ride) * 0.5f, 0}},
+                                mesh, material(def.name + " " + mesh->name, Color::white()));
     sticker.addComponent<stickerKapat>();
     stickerObjects.emplace_back(sticker);
   }
@@ -339,7 +410,7 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
   carLight(engine, chassis, "Head Light R", {halfWidth - 0.3f, headY, front}, LightType::HeadLight);
   carLight(engine, chassis, "Brake Light L", {-(halfWidth - 0.25f), tailY, -front}, LightType::BrakeLight);
   carLight(engine, chassis, "Brake Light R", {halfWidth - 0.25f, tailY, -front}, LightType::BrakeLight);
-  const auto flame = builtMesh(def.name + " Nitrous Flame", flameShape().bounds(), [] { return flameShape(); });
+  const auto& flame = meshes.flame;
   const auto fire = material(def.name + " Nitrous Flame", Color::white());
   for (const float x : {-0.35f, 0.35f}) {
     drawn(engine, chassis, ObjectDef{.name = "Nitrous Flame", .active = false, .localPosition = {x, ride + 0.1f, -front - 0.02f}},
@@ -348,10 +419,17 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
 
   GameObject& colliders = child(engine, car, ObjectDef{.name = "Wheel Colliders"});
   GameObject& models = child(engine, car, ObjectDef{.name = "Wheel Models"});
-  const auto tyre = wheelMesh("Stock Wheel", rims().stock, kStockWheelRadius);
+  const auto& tyre = stockTyre();
   const auto rim = material(def.name + " Rim", {0.78f, 0.79f, 0.8f, 1});
+  // One look per caliper variant, worn by all four wheels.
+  std::array<std::shared_ptr<Material>, kCaliperVariants> caliperLooks;
+  for (int c = 0; c < kCaliperVariants; ++c) {
+    const float tone = static_cast<float>(c) / kCaliperVariants;
+    caliperLooks[static_cast<std::size_t>(c)] = material(def.name + " " + meshes.calipers[static_cast<std::size_t>(c)]->name, {1 - tone, 0.2f, tone, 1});
+  }
   std::array<Handle<DV_WheelCollider>, 4> wheels;
   std::vector<Handle<GameObject>> holders;
+  holders.reserve(kWheels.size());
   for (std::size_t w = 0; w < kWheels.size(); ++w) {
     const Vector3 at = wheelMount(shape, kWheels[w]);
     GameObject& model = child(engine, models, ObjectDef{.name = kWheels[w].name, .localPosition = at});
@@ -359,10 +437,9 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
     model.addComponent<MeshRenderer>().setSharedMaterial(rim);
     // Calipers sit inside the rim, between its spokes and the hub's dark barrel.
     GameObject& holder = child(engine, model, ObjectDef{.name = "Caliper", .tag = "caliper"});
-    for (int c = 0; c < kCaliperVariants; ++c) {
-      const float tone = static_cast<float>(c) / kCaliperVariants;
-      part(engine, holder, ObjectDef{.name = "Caliper " + std::to_string(c), .localPosition = {0, 0.08f, -0.1f}},
-           {kTyreWidth - 0.05f, 0.12f, 0.09f}, material(def.name + " Caliper " + std::to_string(c), {1 - tone, 0.2f, tone, 1}));
+    for (std::size_t c = 0; c < meshes.calipers.size(); ++c) {
+      drawn(engine, holder, ObjectDef{.name = meshes.calipers[c]->name, .localPosition = {0, 0.08f, -0.1f}}, meshes.calipers[c],
+            caliperLooks[c]);
     }
     holders.emplace_back(holder);
 
@@ -374,14 +451,15 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
   }
 
   std::vector<Handle<GameObject>> shadows;
+  shadows.reserve(meshes.shadows.size());
   const auto shade = material(def.name + " Shadow", {0, 0, 0, 0.5f});
   // Only the showroom shadow starts shown; the applier shows the race shadow outside the menu. Each lies
   // on the ground under the body.
-  for (const char* name : {"Shadow", "Shadow Spare", "Shadow Menu"}) {
-    shadows.emplace_back(part(engine, car,
-                              ObjectDef{.name = name, .active = std::string_view(name) == "Shadow Menu",
-                                        .localPosition = {0, 0.02f, 0}, .localEulerAngles = {90, 0, 0}},
-                              {shape.width + 0.3f, shape.length + 0.4f, 0.01f}, shade));
+  for (const auto& mesh : meshes.shadows) {
+    shadows.emplace_back(drawn(engine, car,
+                               ObjectDef{.name = mesh->name, .active = mesh == meshes.shadows.back(),
+                                         .localPosition = {0, 0.02f, 0}, .localEulerAngles = {90, 0, 0}},
+                               mesh, shade));
   }
 
   // The wheel preview: a still rim in the showroom (child 1), a blurred one in the race (child 2), over
@@ -391,8 +469,7 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
                                                          .localPosition = {frontLeft.x - 0.01f, kStockWheelRadius, frontLeft.z}});
   child(engine, preview, ObjectDef{.name = "Hub"});
   drawn(engine, preview, ObjectDef{.name = "Rim Still"}, tyre, material(def.name + " Rim Still", {0.8f, 0.8f, 0.8f, 1}));
-  part(engine, preview, ObjectDef{.name = "Rim Blur", .active = false}, {kTyreWidth + 0.01f, 2 * kStockWheelRadius * 0.66f, 2 * kStockWheelRadius * 0.66f},
-       material(def.name + " Rim Blur", {0.6f, 0.6f, 0.6f, 0.5f}), MeshShape::Wheel);
+  drawn(engine, preview, ObjectDef{.name = "Rim Blur", .active = false}, rimBlur(), material(def.name + " Rim Blur", {0.6f, 0.6f, 0.6f, 0.5f}));
   preview.addComponent<wheelAc>();
 
   controller.frontLeftWheelCollider = wheels[0];
@@ -426,10 +503,7 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
 
 GameObject& buildWheelModel(Engine& engine, int index) {
   GameObject& wheel = engine.createAsset(wheelModelName(index));
-  const float radius = kStockWheelRadius + 0.005f * static_cast<float>(index);
-  const auto& styles = rims().wheels;
-  const RimStyle style = index >= 0 && index < static_cast<int>(styles.size()) ? styles[static_cast<std::size_t>(index)] : rims().stock;
-  wheel.addComponent<MeshFilter>(wheelMesh(wheel.name(), style, radius));
+  wheel.addComponent<MeshFilter>(wheelModelMesh(index));
   const float tone = 0.5f + 0.04f * static_cast<float>(index);
   wheel.addComponent<MeshRenderer>().setSharedMaterial(material(wheel.name() + " Rim", {tone, tone, tone, 1}));
   return wheel;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/render/frame_buffer.h"
 #include "platform/render/material.h"
@@ -23,7 +24,12 @@ void crispPass(const FrameBuffer& src, FrameBuffer& dst, const Material& materia
   const int height = src.height();
   const auto in = src.pixels();
   auto out = dst.pixels();
-  const auto at = [&](int x, int y) { return luminance(in[static_cast<std::size_t>(y) * width + x]); };
+  // Each pixel's luminance once rather than in all nine of its neighbourhoods; the buffer is kept between
+  // frames.
+  thread_local std::vector<float> luma;
+  luma.resize(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) luma[i] = luminance(in[i]);
+  const auto at = [&](int x, int y) { return luma[static_cast<std::size_t>(y) * width + x]; };
 
   for (int y = 0; y < height; ++y) {
     const int up = std::max(y - 1, 0);

@@ -40,15 +40,21 @@ struct Mission {
 // A first-win bonus above this is a content mistake, not a reward.
 constexpr int kMaxMissionCoin = 1'000'000;
 
-// The missions of data/career/missions.json, in order. A missing file or a bad entry is logged and
-// leaves the list short: the career then shows fewer buttons rather than wrong ones.
-std::vector<Mission> loadMissions() {
-  std::vector<Mission> missions;
-  const Asset asset = Resources::load(kMissionsContentPath);
-  const Json root = asset.text ? Json::parse(asset.text->text, nullptr, false) : Json();
+struct Missions {
+  std::vector<Mission> list;
+  bool clean = true;  // no entry was logged
+};
+
+// The missions of a missions file's text, in order. A missing file or a bad entry is logged and leaves
+// the list short: the career then shows fewer buttons rather than wrong ones.
+Missions parseMissions(const std::string* text) {
+  Missions parsed;
+  std::vector<Mission>& missions = parsed.list;
+  const Json root = text ? Json::parse(*text, nullptr, false) : Json();
   if (!root.is_object() || !root.contains("missions") || !root["missions"].is_array()) {
     logError(std::string("scenes: ") + kMissionsContentPath + ".json has no list of missions");
-    return missions;
+    parsed.clean = false;
+    return parsed;
   }
   for (const Json& entry : root["missions"]) {
     Mission& mission = missions.emplace_back();
@@ -67,6 +73,7 @@ std::vector<Mission> loadMissions() {
                  ": coin " + std::to_string(mission.coin) + " is outside 0.." + std::to_string(kMaxMissionCoin) +
                  "; it pays no bonus");
         mission.coin = 0;
+        parsed.clean = false;
       }
       const Json& lines = entry.at("info");
       if (!lines.is_array() || lines.size() != mission.info.size()) throw std::invalid_argument("info");
@@ -75,10 +82,23 @@ std::vector<Mission> loadMissions() {
       logError(std::string("scenes: ") + kMissionsContentPath + ".json: mission " + std::to_string(missions.size() - 1) +
                " is incomplete; the list ends before it");
       missions.pop_back();
+      parsed.clean = false;
       break;
     }
   }
-  return missions;
+  return parsed;
+}
+
+// data/career/missions.json, read at every menu start but parsed again only when its text changed. A
+// file with faults is parsed (and logged) every time.
+const std::vector<Mission>& loadMissions() {
+  static std::string lastText;
+  static Missions last;
+  const Asset asset = Resources::load(kMissionsContentPath);
+  if (asset.text && last.clean && !lastText.empty() && asset.text->text == lastText) return last.list;
+  last = parseMissions(asset.text ? &asset.text->text : nullptr);
+  lastText = asset.text && last.clean ? asset.text->text : std::string();
+  return last.list;
 }
 
 Vector2 missionPlace(int index) {
@@ -129,7 +149,7 @@ void buildCareer(Menu& m) {
 
   // The list holds nothing but the mission buttons: a button's sibling index is its mission index.
   GameObject& list = widget(e, {.name = "CareerMissions", .parent = &career});
-  const std::vector<Mission> missions = loadMissions();
+  const std::vector<Mission>& missions = loadMissions();
   for (int i = 0; i < static_cast<int>(missions.size()); ++i) {
     Button& pressed = button(e, {.name = buttons::careerMission(i), .parent = &list, .at = missionPlace(i), .size = {108, 108}});
     GameObject& object = pressed.gameObject();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "menu/animation_pause.h"
 #include "menu/camera_controller.h"
@@ -286,9 +287,9 @@ void buildBehaviours(Menu& m) {
 }  // namespace
 
 void buildMenuScene(Engine& engine) {
-  const MenuContent content = loadMenuContent();
+  MenuContent content = loadMenuContent();
   KB_MainMenuHandler& handler = engine.createObject(kMenuHandlerName).addComponent<KB_MainMenuHandler>();
-  handler.moneys = content.moneys;
+  handler.moneys = std::move(content.moneys);
   const Showroom showroom = buildShowroom(engine, handler);
 
   auto& backKey = engine.createObject("BackKey").addComponent<QuitOnEscapeOrBack>();

@@ -193,6 +193,25 @@ TEST_F(CarModelsTest, WheelModelsSpinWithTheWheelAndTurnWithTheFrontAxle) {
   EXPECT_NEAR(turned, expected, expected * 0.35f);
 }
 
+// Meshes are kept for the process: a later engine's car shares them, but a car whose shape changed under
+// the same name must not be drawn with the old one.
+TEST(buildCarModel, SharesTheMeshesOfACarAcrossEnginesUntilItsShapeChanges) {
+  const auto meshOf = [](const CarModelDef& def, const char* part) {
+    Engine engine;
+    GameObject& car = buildCarModel(engine, def);
+    return car.transform().find(part)->gameObject().getComponent<MeshFilter>()->sharedMesh();
+  };
+  CarModelDef def{.name = "Shared Shape", .displayName = "Shared Shape"};
+  const auto first = meshOf(def, "Chassis/Body");
+  EXPECT_EQ(meshOf(def, "Chassis/Body"), first);
+  def.body.length += 0.5f;
+  const auto longer = meshOf(def, "Chassis/Body");
+  EXPECT_NE(longer, first);
+  EXPECT_FLOAT_EQ(longer->bounds.extents.z - first->bounds.extents.z, 0.25f);
+  const auto shadow = meshOf(def, "Shadow Menu");
+  EXPECT_FLOAT_EQ(shadow->bounds.extents.y * 2, def.body.length + 0.4f);
+}
+
 TEST(addCarBehaviours, RunsOnEveryCarBuiltAfterwards) {
   Engine engine;
   // The list lives for the process: the step must not refer to this test's locals.

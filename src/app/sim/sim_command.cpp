@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
-#include <thread>
 
 #include "app/bounded_file.h"
 #include "app/cli_values.h"
@@ -32,7 +30,7 @@ struct SimOptions {
   int players = 10;
   int sessions = 3;
   double sessionMinutes = 15;
-  int jobs = 0;  // 0: the core count
+  int jobs = 0;  // 0: the cores this process may run on
   std::string out;
   std::string shard;
   std::string policy;
@@ -57,19 +55,6 @@ std::filesystem::path selfExecutable() {
   std::error_code error;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : exe;
-}
-
-// A scratch folder of its own for the run's data folders and worker files: under $TMPDIR when set, else
-// in memory (/dev/shm) where there is one, since the stored settings sync every frame that wrote.
-std::filesystem::path scratchFolder() {
-  std::error_code error;
-  std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0) {
-    base = "/dev/shm";
-  }
-  std::string pattern = (base / "nearmiss-sim-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) fail("cannot create a scratch folder under " + base.string());
-  return pattern;
 }
 
 std::string costLine(const PartialResult& run, const RunStats* stats, int jobs) {
@@ -118,7 +103,7 @@ void runSim(const AppOptions& app, const SimOptions& o) {
   } catch (const std::exception& e) {
     fail(e.what(), 2);
   }
-  const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int jobs = o.jobs > 0 ? o.jobs : usableCores();
   const std::filesystem::path out(o.out);
   std::error_code error;
   std::filesystem::create_directories(out, error);
@@ -133,7 +118,11 @@ void runSim(const AppOptions& app, const SimOptions& o) {
   plan.policyFile = policyFile;
   plan.shard = shard;
   plan.jobs = jobs;
-  plan.workDir = scratchFolder();
+  try {
+    plan.workDir = makeScratchFolder("nearmiss-sim");
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
   plan.executable = selfExecutable();
   try {
     describeContent(plan.config, plan.workDir / "catalogue");
@@ -253,7 +242,7 @@ void addSimCommand(CLI::App& app, const AppOptions& options) {
   simCommand->add_option("--sessions", o->sessions, "Sessions each player plays")->check(cli::intFrom(1));
   simCommand->add_option("--session-minutes", o->sessionMinutes, "Minutes of game time per session")
       ->check(cli::finiteIn(0, 1e6));
-  simCommand->add_option("--jobs", o->jobs, "Players simulated side by side (default: the core count)")
+  simCommand->add_option("--jobs", o->jobs, "Players simulated side by side (default: the cores this process may run on)")
       ->check(cli::integerIn(0, 100000));
   simCommand->add_option("--out", o->out, "Folder of the report");
   simCommand->add_option("--shard", o->shard, "K/N: simulate only the K-th of N slices and write a partial result");

@@ -1,11 +1,13 @@
 #include "sim_runner.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -133,6 +135,24 @@ int waitChild(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return 1;
+}
+
+std::filesystem::path makeScratchFolder(std::string_view name) {
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0) {
+    base = "/dev/shm";
+  }
+  std::string pattern = (base / name).string() + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder under " + base.string());
+  return pattern;
+}
+
 std::optional<Shard> parseShard(std::string_view text) {
   const auto slash = text.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
@@ -212,6 +232,7 @@ std::vector<PlayerResult> runPlayers(const RunPlan& plan, const Policy& policy, 
   std::vector<PlayerResult> out;
   for (auto& [index, player] : results) {
     stats.playSeconds += player.playSeconds;
+    stats.cpuSeconds += player.cpuSeconds;
     out.push_back(std::move(player));
   }
   stats.wallSeconds = progress.elapsed();

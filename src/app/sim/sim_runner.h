@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim_player.h"
@@ -39,6 +40,7 @@ struct RunPlan {
 struct RunStats {
   double wallSeconds = 0;
   double playSeconds = 0;
+  double cpuSeconds = 0;  // the players' own, summed
 };
 
 // Plays the shard's players and returns their records by ascending index; progress (players done,
@@ -53,6 +55,13 @@ pid_t spawnChild(const std::vector<std::string>& args, const std::vector<std::st
                  const std::filesystem::path& log);
 // Its exit status, -1 when it did not exit normally.
 int waitChild(pid_t child);
+
+// The cores this process may run on (its affinity mask, so that `taskset` limits it too); at least 1.
+int usableCores();
+// A new scratch folder name-XXXXXX for a run's data folders and worker files: under $TMPDIR when set, else
+// in memory (/dev/shm) where there is one, since the stored settings sync their commits. Throws when it
+// cannot be made.
+std::filesystem::path makeScratchFolder(std::string_view name);
 
 // The hidden worker's job: one player into one result file.
 void runWorker(const PlayerPlan& plan, const std::filesystem::path& policyFile, const std::filesystem::path& dataDir,
