@@ -37,7 +37,7 @@ void setText(const Handle<Text>& label, std::string text) {
 std::string key(std::string_view k) { return std::string(k); }
 
 // The countdown's line for whole seconds left.
-std::string startsIn(int seconds) { return formatText(localized("MatchStartsFormat", "{0}"), {std::to_string(seconds)}); }
+std::string startsIn(int seconds) { return formatText(localized("MatchCountdownFormat", "{0}"), {std::to_string(seconds)}); }
 
 }  // namespace
 
@@ -181,7 +181,7 @@ void ZefroMenuManager::setReadyColor(Color color) {
   }
 }
 
-void ZefroMenuManager::MatchStartText() { setText(infoText, startsIn(3)); }
+void ZefroMenuManager::MatchStartText() { setText(infoText, localized("MatchStartText")); }
 
 void ZefroMenuManager::StartTime() {
   if (!view_.rpc(netkeys::kStartTimer, net::RpcTarget::AllKept)) {

@@ -217,7 +217,7 @@ void buildOptionsPanel(Menu& m, CrispEffect* effect) {
           kTitleSize);
   image(e, {.name = "OptionsCard", .parent = &options, .at = {0, -10}, .size = {980, 680}}).setColor(kCard);
   auto& screen = options.addComponent<OptionsScreen>();
-  buildOptionRows(e, screen, {.parent = &options, .firstButton = {-180, 270}, .step = 95, .buttonSize = {360, 76},
+  buildOptionRows(e, screen, {.parent = &options, .firstButton = {-180, 270}, .step = 85, .buttonSize = {360, 76},
                               .stateOffset = {380, 0}, .stateSize = {300, 60}, .stateAlignment = TextAlignment::Left,
                               .withLanguage = true});
 

@@ -280,7 +280,7 @@ TEST(ZefroMenuManager, TheLobbyShowsTheChosenLanguagesWordsOnly) {
     const std::string placeholder = language == 1 ? "Player " : "玩家 ";
     EXPECT_TRUE(seen.contains(std::string(scenes::kEnemyPlayerTextName) + ": " + placeholder +
                               std::to_string(nameless.client.localPlayer().playerNumber)));
-    EXPECT_TRUE(seen.contains(std::string(scenes::kInfoTextName) + ": " + (language == 1 ? "Match starts in 2 s" : "2 秒后开始比赛")));
+    EXPECT_TRUE(seen.contains(std::string(scenes::kInfoTextName) + ": " + (language == 1 ? "Starting Match In: 2 Secs.." : "2 秒后开始比赛")));
     EXPECT_GE(seen.size(), 8u);
   }
 }
