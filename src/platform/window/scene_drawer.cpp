@@ -1,5 +1,7 @@
 #include "platform/window/scene_drawer.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "platform/render/mesh_geometry.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shader.h"
+#include "platform/ui/text_mesh.h"
 
 namespace nm::window {
 namespace {
@@ -69,7 +72,7 @@ void main() {
   int slot = int(aSlotShade.x + 0.5);
   vSlot = slot;
   float shade = aSlotShade.y;
-  vec4 base = slot == 0 ? uColor0 * vec4(aColor, 1.0) : (slot == 1 ? uColor1 * vec4(aColor, 1.0) : vec4(aColor, 1.0));
+  vec4 base = slot == 0 ? uColor0 * vec4(aColor, 1.0) : (slot == 1 ? uColor1 * vec4(aColor, 1.0) : vec4(aColor, uColor0.a));
   if (slot != 6) base.rgb = min(base.rgb * shade, vec3(1.0));
   vBase = base;
   // Flat shading wants walls facing away from the sun to keep their shape: a little more sky on them.
@@ -167,6 +170,36 @@ in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; })";
+
+// Text in the font atlas, whose alpha holds the glyphs' coverage.
+const char* kTextFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).a); })";
+
+// Number plates: dark print a line high within the plate, seen up to a few car lengths away.
+constexpr Color kPlateInk{0.05f, 0.06f, 0.09f, 1};
+constexpr float kPlateLine = 0.1f;
+constexpr float kPlateWidth = 0.46f;
+constexpr float kPlateSeen = 40;
+
+// The user interface's font as the plates read it.
+class ImGuiAtlas final : public GlyphAtlas {
+public:
+  explicit ImGuiAtlas(const ImFont& font) : font_(font) {}
+  float lineHeight() const override { return font_.FontSize; }
+  bool find(char32_t c, AtlasGlyph& out) const override {
+    const ImFontGlyph* g = c <= 0xffff ? font_.FindGlyphNoFallback(static_cast<ImWchar>(c)) : nullptr;
+    if (!g) return false;
+    out = {.x0 = g->X0, .y0 = g->Y0, .x1 = g->X1, .y1 = g->Y1, .u0 = g->U0, .v0 = g->V0, .u1 = g->U1, .v1 = g->V1, .advance = g->AdvanceX};
+    return true;
+  }
+
+private:
+  const ImFont& font_;
+};
 
 const char* kScreenVertex = R"(#version 330 core
 out vec2 vUv;
@@ -362,7 +395,8 @@ SceneDrawer::SceneDrawer()
       glowProgram_(kColorVertex, kGlowFragment),
       particleProgram_(kColorVertex, kParticleFragment),
       sharpenProgram_(kScreenVertex, kSharpenFragment),
-      skyProgram_(kSkyVertex, kSkyFragment) {
+      skyProgram_(kSkyVertex, kSkyFragment),
+      textProgram_(kColorVertex, kTextFragment) {
   constexpr MeshShape kShapes[] = {MeshShape::Box, MeshShape::Wheel, MeshShape::Road, MeshShape::GuardRail};
   for (const MeshShape shape : kShapes) shapes_[static_cast<std::size_t>(shape)] = upload(buildMeshGeometry(shape));
   glGenVertexArrays(1, &dynamicVao_);
@@ -434,6 +468,8 @@ void SceneDrawer::visit(const GameObject& object) {
       addRenderer(*renderer);
     } else if (const auto* light = dynamic_cast<const Light*>(component.get())) {
       addLight(*light);
+    } else if (const auto* text = dynamic_cast<const TextMesh*>(component.get())) {
+      if (!text->text().empty()) plates_.push_back(text);
     } else if (const auto* camera = dynamic_cast<const Camera*>(component.get())) {
       if (!camera_ && object.compareTag("MainCamera")) camera_ = camera;
     }
@@ -472,7 +508,7 @@ void SceneDrawer::addRenderer(const MeshRenderer& renderer) {
     const float inverse = lengthSquared > 0 ? 1.0f / lengthSquared : 0.0f;
     for (int r = 0; r < 3; ++r) item.normal[c * 3 + r] = item.model.at(r, c) * inverse;
   }
-  (item.colors[0].a < 0.99f ? transparent_ : opaque_).push_back(item);
+  (item.colors[0].a < 1 || item.colors[1].a < 1 ? transparent_ : opaque_).push_back(item);
 }
 
 void SceneDrawer::lampGlow(const MeshRenderer& renderer, float glow[2]) const {
@@ -511,6 +547,7 @@ void SceneDrawer::gather(const Engine& engine) {
   opaque_.clear();
   transparent_.clear();
   lamps_.clear();
+  plates_.clear();
   for (const GameObject* root : engine.rootObjects()) visit(*root);
   sharpenStrength_ = 0;
   sharpenEdges_ = 0;
@@ -622,10 +659,13 @@ void SceneDrawer::draw(const Engine& engine, int width, int height) {
   glDepthMask(GL_TRUE);
   drawItems(false);
   const auto seconds = static_cast<float>(engine.realtimeSinceStartup());
+  // From here on nothing writes depth: the sky fills what nothing covers, then plates and translucent
+  // items blend over what is drawn.
   glDepthMask(GL_FALSE);
   drawSky(seconds);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  drawPlates();
   drawItems(true);
   drawWeather(seconds);
   drawStreaks(seconds);
@@ -712,6 +752,45 @@ void SceneDrawer::drawGlows() {
   if (dynamic_.empty()) return;
   glUseProgram(glowProgram_.id());
   glUniformMatrix4fv(glowProgram_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m);
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic_.size() * sizeof(float)), dynamic_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynamic_.size() / 9));
+}
+
+void SceneDrawer::drawPlates() {
+  if (plates_.empty() || !ImGui::GetCurrentContext()) return;
+  const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+  if (fonts.Fonts.empty() || !fonts.TexID) return;
+  const ImGuiAtlas atlas(*fonts.Fonts[0]);
+  dynamic_.clear();
+  for (const TextMesh* plate : plates_) {
+    const Transform& t = plate->transform();
+    const Vector3 at = t.position();
+    const float distance = (at - eye_).magnitude();
+    // Plates facing away or too far to read are skipped.
+    if (distance > kPlateSeen || Vector3::dot(t.forward(), eye_ - at) <= 0) continue;
+    glyphs_.clear();
+    layoutLine(plate->text(), atlas, kPlateLine, kPlateWidth, glyphs_);
+    // The plate faces along its forward axis, so its reader's right is its own left.
+    const Vector3 right = t.right() * -t.lossyScale().x;
+    const Vector3 up = t.up() * t.lossyScale().y;
+    const float fog = std::exp(-(look_.fogDensity * distance) * (look_.fogDensity * distance));
+    const Color ink = Color::lerp(look_.sky, kPlateInk, fog);
+    for (const PlacedGlyph& g : glyphs_) {
+      const float corners[4][4] = {{g.x0, g.y0, g.u0, g.v0}, {g.x1, g.y0, g.u1, g.v0}, {g.x1, g.y1, g.u1, g.v1}, {g.x0, g.y1, g.u0, g.v1}};
+      for (const int k : {0, 1, 2, 0, 2, 3}) {
+        const Vector3 p = at + right * corners[k][0] + up * corners[k][1];
+        dynamic_.insert(dynamic_.end(), {p.x, p.y, p.z, corners[k][2], corners[k][3], ink.r, ink.g, ink.b, 1});
+      }
+    }
+  }
+  if (dynamic_.empty()) return;
+  glUseProgram(textProgram_.id());
+  glUniformMatrix4fv(textProgram_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(fonts.TexID)));
+  glUniform1i(textProgram_.uniform("uAtlas"), 0);
   glBindVertexArray(dynamicVao_);
   glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic_.size() * sizeof(float)), dynamic_.data(), GL_STREAM_DRAW);
