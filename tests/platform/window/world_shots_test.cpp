@@ -230,7 +230,7 @@ TEST_F(WorldShots, ATranslucentCarBlendsOverWhatIsBehindIt) {
       material->setColor(c);
     }
   }
-  const Texture ghost = shot("ghost");
+  const Texture ghost = shot();
   car.setActive(false);
   const Texture empty = shot();
   int covered = 0, between = 0;
