@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -95,7 +96,9 @@ void main() {
   gl_Position = uViewProj * world;
 })";
 
-const char* kMeshFragment = R"(#version 330 core
+// Compiled once per variant: TEXTURED for items with a main texture, WINDOWS for meshes with window walls.
+// A software renderer runs both sides of every branch, so code that most pixels skip is left out.
+const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -105,7 +108,6 @@ in vec3 vLight;
 in vec3 vAdd;
 in vec4 vEmit;
 uniform sampler2D uTex;
-uniform int uHasTex;
 uniform vec3 uSky;
 uniform vec3 uSun;
 uniform vec3 uEye;
@@ -117,7 +119,9 @@ uniform vec3 uLampColor[2];
 out vec4 fragColor;
 void main() {
   vec4 base = vBase;
-  if (uHasTex == 1 && vSlot == 0) base *= texture(uTex, vUv);
+#if TEXTURED
+  if (vSlot == 0) base *= texture(uTex, vUv);
+#endif
   vec3 light = vLight;
   for (int i = 0; i < uLampCount; ++i) {
     vec3 d = uLampPos[i].xyz - vWorld;
@@ -126,6 +130,7 @@ void main() {
     light += uLampColor[i] * fall * fall * max(dot(vNormal, d / dist), 0.25);
   }
   vec3 c = mix(base.rgb * light + vAdd, vEmit.rgb, vEmit.a);
+#if WINDOWS
   if (vSlot == 8 && abs(vNormal.y) < 0.5) {
     // Windows on the walls: a grid in world metres, some rooms lit at night.
     vec2 cell = vec2((abs(vNormal.x) > abs(vNormal.z) ? vWorld.z : vWorld.x) / 3.5, vWorld.y / 3.2);
@@ -135,6 +140,7 @@ void main() {
       c = mix(vec3(0.13, 0.17, 0.22) * light + uSun * 0.06, vec3(1.0, 0.84, 0.52), uNight * lit);
     }
   }
+#endif
   float dist = length(uEye - vWorld);
   float f = exp(-(uFog * dist) * (uFog * dist));
   fragColor = vec4(mix(uSky, c, f), base.a);
@@ -279,6 +285,9 @@ void main() {
   fragColor = vec4(c, 1.0);
 })";
 
+constexpr std::size_t kTextured = 1;
+constexpr std::size_t kWindowed = 2;
+
 constexpr int kStreaks = 48;
 constexpr int kCloudSize = 256;
 
@@ -358,6 +367,8 @@ SceneDrawer::ShapeBuffer SceneDrawer::upload(const std::vector<MeshVertex>& tria
     }
   }
   ShapeBuffer buffer;
+  buffer.windows = std::any_of(vertices.begin(), vertices.end(),
+                               [](const MeshVertex& v) { return v.slot == static_cast<float>(VertexPaint::Windows); });
   glGenVertexArrays(1, &buffer.vao);
   glGenBuffers(1, &buffer.vbo);
   glGenBuffers(1, &buffer.ibo);
@@ -391,12 +402,22 @@ void SceneDrawer::release(ShapeBuffer& buffer) {
 }
 
 SceneDrawer::SceneDrawer()
-    : meshProgram_(kMeshVertex, kMeshFragment),
-      glowProgram_(kColorVertex, kGlowFragment),
+    : glowProgram_(kColorVertex, kGlowFragment),
       particleProgram_(kColorVertex, kParticleFragment),
       sharpenProgram_(kScreenVertex, kSharpenFragment),
       skyProgram_(kSkyVertex, kSkyFragment),
       textProgram_(kColorVertex, kTextFragment) {
+  for (std::size_t variant = 0; variant < meshPrograms_.size(); ++variant) {
+    const std::string fragment = std::string("#version 330 core\n#define TEXTURED ") + ((variant & kTextured) ? "1" : "0") +
+                                 "\n#define WINDOWS " + ((variant & kWindowed) ? "1" : "0") + "\n" + kMeshFragment;
+    MeshProgram& mesh = meshPrograms_[variant];
+    mesh.program = std::make_unique<GpuProgram>(kMeshVertex, fragment.c_str());
+    mesh.model = mesh.program->uniform("uModel");
+    mesh.normalMatrix = mesh.program->uniform("uNormalMatrix");
+    mesh.color0 = mesh.program->uniform("uColor0");
+    mesh.color1 = mesh.program->uniform("uColor1");
+    mesh.glow = mesh.program->uniform("uGlow");
+  }
   constexpr MeshShape kShapes[] = {MeshShape::Box, MeshShape::Wheel, MeshShape::Road, MeshShape::GuardRail};
   for (const MeshShape shape : kShapes) shapes_[static_cast<std::size_t>(shape)] = upload(buildMeshGeometry(shape));
   glGenVertexArrays(1, &dynamicVao_);
@@ -679,13 +700,34 @@ void SceneDrawer::draw(const Engine& engine, int width, int height) {
 }
 
 void SceneDrawer::drawItems(bool transparent) {
-  const GLuint program = meshProgram_.id();
+  const auto variant = [](const Item& item) { return (item.texture ? kTextured : 0) | (item.buffer->windows ? kWindowed : 0); };
+  const std::vector<Item>& items = transparent ? transparent_ : opaque_;
+  if (items.empty()) return;
+  for (const MeshProgram& mesh : meshPrograms_) setFrameUniforms(mesh.program->id());
+  glActiveTexture(GL_TEXTURE0);
+  if (transparent) {
+    // Far to near whatever the variant, so that the blending adds up.
+    std::size_t current = meshPrograms_.size();
+    for (const Item& item : items) {
+      if (variant(item) != current) {
+        current = variant(item);
+        glUseProgram(meshPrograms_[current].program->id());
+      }
+      drawItem(item, meshPrograms_[current]);
+    }
+    return;
+  }
+  // One variant after another, each near things first.
+  for (std::size_t v = 0; v < meshPrograms_.size(); ++v) {
+    glUseProgram(meshPrograms_[v].program->id());
+    for (const Item& item : items) {
+      if (variant(item) == v) drawItem(item, meshPrograms_[v]);
+    }
+  }
+}
+
+void SceneDrawer::setFrameUniforms(GLuint program) const {
   glUseProgram(program);
-  const GLint model = glGetUniformLocation(program, "uModel");
-  const GLint normalMatrix = glGetUniformLocation(program, "uNormalMatrix");
-  const GLint color0 = glGetUniformLocation(program, "uColor0");
-  const GLint color1 = glGetUniformLocation(program, "uColor1");
-  const GLint hasTex = glGetUniformLocation(program, "uHasTex");
   glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, viewProjection_.m);
   glUniform3f(glGetUniformLocation(program, "uSun"), look_.sun.r, look_.sun.g, look_.sun.b);
   glUniform3f(glGetUniformLocation(program, "uToSun"), look_.toSun.x, look_.toSun.y, look_.toSun.z);
@@ -694,7 +736,6 @@ void SceneDrawer::drawItems(bool transparent) {
   glUniform3f(glGetUniformLocation(program, "uEye"), eye_.x, eye_.y, eye_.z);
   glUniform1f(glGetUniformLocation(program, "uFog"), look_.fogDensity);
   glUniform1f(glGetUniformLocation(program, "uNight"), look_.night);
-  const GLint glow = glGetUniformLocation(program, "uGlow");
   glUniform1i(glGetUniformLocation(program, "uTex"), 0);
   const int lit = static_cast<int>(std::min<std::size_t>(lamps_.size(), kMaxLitLamps));
   glUniform1i(glGetUniformLocation(program, "uLampCount"), lit);
@@ -712,20 +753,18 @@ void SceneDrawer::drawItems(bool transparent) {
   }
   glUniform4fv(glGetUniformLocation(program, "uLampPos"), kMaxLitLamps, positions);
   glUniform3fv(glGetUniformLocation(program, "uLampColor"), kMaxLitLamps, colors);
-  glActiveTexture(GL_TEXTURE0);
-  for (const Item& item : transparent ? transparent_ : opaque_) {
-    const ShapeBuffer& shape = *item.buffer;
-    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
-    // Head lamps burn all night; tail lamps glow dimly with them and brightly while braking.
-    glUniform2f(glow, std::max(item.glow[0], look_.night), std::max(item.glow[1], 0.35f * look_.night));
-    glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, item.normal);
-    setColor(color0, item.colors[0]);
-    setColor(color1, item.colors[1]);
-    glUniform1i(hasTex, item.texture ? 1 : 0);
-    if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
-    glBindVertexArray(shape.vao);
-    glDrawElements(GL_TRIANGLES, shape.count, GL_UNSIGNED_INT, nullptr);
-  }
+}
+
+void SceneDrawer::drawItem(const Item& item, const MeshProgram& program) const {
+  glUniformMatrix4fv(program.model, 1, GL_FALSE, item.model.m);
+  // Head lamps burn all night; tail lamps glow dimly with them and brightly while braking.
+  glUniform2f(program.glow, std::max(item.glow[0], look_.night), std::max(item.glow[1], 0.35f * look_.night));
+  glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, item.normal);
+  setColor(program.color0, item.colors[0]);
+  setColor(program.color1, item.colors[1]);
+  if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
+  glBindVertexArray(item.buffer->vao);
+  glDrawElements(GL_TRIANGLES, item.buffer->count, GL_UNSIGNED_INT, nullptr);
 }
 
 void SceneDrawer::drawGlows() {

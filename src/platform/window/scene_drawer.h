@@ -58,6 +58,12 @@ private:
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei count = 0;  // indices
+    bool windows = false;  // has VertexPaint::Windows vertices
+  };
+  // The mesh shader in one of its variants, with the locations of what changes per item.
+  struct MeshProgram {
+    std::unique_ptr<GpuProgram> program;
+    GLint model, normalMatrix, color0, color1, glow;
   };
   struct BuiltBuffer {
     std::shared_ptr<const Mesh> mesh;  // held so that the key stays unique while the buffer lives
@@ -92,13 +98,15 @@ private:
   void drawSky(float seconds);
   void drawStreaks(float seconds);
   void drawItems(bool transparent);
+  void setFrameUniforms(GLuint program) const;
+  void drawItem(const Item& item, const MeshProgram& program) const;
   void drawGlows();
   void drawPlates();
   void drawWeather(float seconds);
   void sharpen(int width, int height);
   void ensureTarget(int width, int height);
 
-  GpuProgram meshProgram_;
+  std::array<MeshProgram, 4> meshPrograms_;  // by variant: 1 textured, 2 with windows
   GpuProgram glowProgram_;
   GpuProgram particleProgram_;
   GpuProgram sharpenProgram_;
