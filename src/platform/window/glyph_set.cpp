@@ -52,3 +52,31 @@ std::vector<std::uint16_t> GlyphSet::ranges() const {
 }
 
 }  // namespace nm::window
+
+namespace nm::window {
+
+std::size_t layoutLine(std::string_view utf8, const GlyphAtlas& atlas, float height, float maxWidth, std::vector<PlacedGlyph>& out) {
+  const float line = atlas.lineHeight();
+  if (line <= 0 || height <= 0) return 0;
+  AtlasGlyph g{};
+  float width = 0;
+  for (std::string_view rest = utf8; !rest.empty();) {
+    if (atlas.find(nextCodepoint(rest), g)) width += g.advance;
+  }
+  float scale = height / line;
+  if (width * scale > maxWidth && width > 0) scale = maxWidth / width;
+  const std::size_t first = out.size();
+  float pen = -0.5f * width;
+  const float top = 0.5f * line;
+  for (std::string_view rest = utf8; !rest.empty();) {
+    if (!atlas.find(nextCodepoint(rest), g)) continue;
+    if (g.x1 > g.x0 && g.y1 > g.y0) {
+      out.push_back({.x0 = (pen + g.x0) * scale, .y0 = (top - g.y1) * scale, .x1 = (pen + g.x1) * scale, .y1 = (top - g.y0) * scale,
+                     .u0 = g.u0, .v0 = g.v1, .u1 = g.u1, .v1 = g.v0});
+    }
+    pen += g.advance;
+  }
+  return out.size() - first;
+}
+
+}  // namespace nm::window

@@ -1,8 +1,11 @@
 #include "platform/window/scene_drawer.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -16,6 +19,7 @@
 #include "platform/render/mesh_geometry.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shader.h"
+#include "platform/ui/text_mesh.h"
 
 namespace nm::window {
 namespace {
@@ -69,7 +73,7 @@ void main() {
   int slot = int(aSlotShade.x + 0.5);
   vSlot = slot;
   float shade = aSlotShade.y;
-  vec4 base = slot == 0 ? uColor0 * vec4(aColor, 1.0) : (slot == 1 ? uColor1 * vec4(aColor, 1.0) : vec4(aColor, 1.0));
+  vec4 base = slot == 0 ? uColor0 * vec4(aColor, 1.0) : (slot == 1 ? uColor1 * vec4(aColor, 1.0) : vec4(aColor, uColor0.a));
   if (slot != 6) base.rgb = min(base.rgb * shade, vec3(1.0));
   vBase = base;
   // Flat shading wants walls facing away from the sun to keep their shape: a little more sky on them.
@@ -92,7 +96,9 @@ void main() {
   gl_Position = uViewProj * world;
 })";
 
-const char* kMeshFragment = R"(#version 330 core
+// Compiled once per variant: TEXTURED for items with a main texture, WINDOWS for meshes with window walls.
+// A software renderer runs both sides of every branch, so code that most pixels skip is left out.
+const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -102,7 +108,6 @@ in vec3 vLight;
 in vec3 vAdd;
 in vec4 vEmit;
 uniform sampler2D uTex;
-uniform int uHasTex;
 uniform vec3 uSky;
 uniform vec3 uSun;
 uniform vec3 uEye;
@@ -114,7 +119,9 @@ uniform vec3 uLampColor[2];
 out vec4 fragColor;
 void main() {
   vec4 base = vBase;
-  if (uHasTex == 1 && vSlot == 0) base *= texture(uTex, vUv);
+#if TEXTURED
+  if (vSlot == 0) base *= texture(uTex, vUv);
+#endif
   vec3 light = vLight;
   for (int i = 0; i < uLampCount; ++i) {
     vec3 d = uLampPos[i].xyz - vWorld;
@@ -123,6 +130,7 @@ void main() {
     light += uLampColor[i] * fall * fall * max(dot(vNormal, d / dist), 0.25);
   }
   vec3 c = mix(base.rgb * light + vAdd, vEmit.rgb, vEmit.a);
+#if WINDOWS
   if (vSlot == 8 && abs(vNormal.y) < 0.5) {
     // Windows on the walls: a grid in world metres, some rooms lit at night.
     vec2 cell = vec2((abs(vNormal.x) > abs(vNormal.z) ? vWorld.z : vWorld.x) / 3.5, vWorld.y / 3.2);
@@ -132,6 +140,7 @@ void main() {
       c = mix(vec3(0.13, 0.17, 0.22) * light + uSun * 0.06, vec3(1.0, 0.84, 0.52), uNight * lit);
     }
   }
+#endif
   float dist = length(uEye - vWorld);
   float f = exp(-(uFog * dist) * (uFog * dist));
   fragColor = vec4(mix(uSky, c, f), base.a);
@@ -167,6 +176,36 @@ in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; })";
+
+// Text in the font atlas, whose alpha holds the glyphs' coverage.
+const char* kTextFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).a); })";
+
+// Number plates: dark print a line high within the plate, seen up to a few car lengths away.
+constexpr Color kPlateInk{0.05f, 0.06f, 0.09f, 1};
+constexpr float kPlateLine = 0.1f;
+constexpr float kPlateWidth = 0.46f;
+constexpr float kPlateSeen = 40;
+
+// The user interface's font as the plates read it.
+class ImGuiAtlas final : public GlyphAtlas {
+public:
+  explicit ImGuiAtlas(const ImFont& font) : font_(font) {}
+  float lineHeight() const override { return font_.FontSize; }
+  bool find(char32_t c, AtlasGlyph& out) const override {
+    const ImFontGlyph* g = c <= 0xffff ? font_.FindGlyphNoFallback(static_cast<ImWchar>(c)) : nullptr;
+    if (!g) return false;
+    out = {.x0 = g->X0, .y0 = g->Y0, .x1 = g->X1, .y1 = g->Y1, .u0 = g->U0, .v0 = g->V0, .u1 = g->U1, .v1 = g->V1, .advance = g->AdvanceX};
+    return true;
+  }
+
+private:
+  const ImFont& font_;
+};
 
 const char* kScreenVertex = R"(#version 330 core
 out vec2 vUv;
@@ -245,6 +284,9 @@ void main() {
   }
   fragColor = vec4(c, 1.0);
 })";
+
+constexpr std::size_t kTextured = 1;
+constexpr std::size_t kWindowed = 2;
 
 constexpr int kStreaks = 48;
 constexpr int kCloudSize = 256;
@@ -325,6 +367,8 @@ SceneDrawer::ShapeBuffer SceneDrawer::upload(const std::vector<MeshVertex>& tria
     }
   }
   ShapeBuffer buffer;
+  buffer.windows = std::any_of(vertices.begin(), vertices.end(),
+                               [](const MeshVertex& v) { return v.slot == static_cast<float>(VertexPaint::Windows); });
   glGenVertexArrays(1, &buffer.vao);
   glGenBuffers(1, &buffer.vbo);
   glGenBuffers(1, &buffer.ibo);
@@ -358,11 +402,22 @@ void SceneDrawer::release(ShapeBuffer& buffer) {
 }
 
 SceneDrawer::SceneDrawer()
-    : meshProgram_(kMeshVertex, kMeshFragment),
-      glowProgram_(kColorVertex, kGlowFragment),
+    : glowProgram_(kColorVertex, kGlowFragment),
       particleProgram_(kColorVertex, kParticleFragment),
       sharpenProgram_(kScreenVertex, kSharpenFragment),
-      skyProgram_(kSkyVertex, kSkyFragment) {
+      skyProgram_(kSkyVertex, kSkyFragment),
+      textProgram_(kColorVertex, kTextFragment) {
+  for (std::size_t variant = 0; variant < meshPrograms_.size(); ++variant) {
+    const std::string fragment = std::string("#version 330 core\n#define TEXTURED ") + ((variant & kTextured) ? "1" : "0") +
+                                 "\n#define WINDOWS " + ((variant & kWindowed) ? "1" : "0") + "\n" + kMeshFragment;
+    MeshProgram& mesh = meshPrograms_[variant];
+    mesh.program = std::make_unique<GpuProgram>(kMeshVertex, fragment.c_str());
+    mesh.model = mesh.program->uniform("uModel");
+    mesh.normalMatrix = mesh.program->uniform("uNormalMatrix");
+    mesh.color0 = mesh.program->uniform("uColor0");
+    mesh.color1 = mesh.program->uniform("uColor1");
+    mesh.glow = mesh.program->uniform("uGlow");
+  }
   constexpr MeshShape kShapes[] = {MeshShape::Box, MeshShape::Wheel, MeshShape::Road, MeshShape::GuardRail};
   for (const MeshShape shape : kShapes) shapes_[static_cast<std::size_t>(shape)] = upload(buildMeshGeometry(shape));
   glGenVertexArrays(1, &dynamicVao_);
@@ -434,6 +489,8 @@ void SceneDrawer::visit(const GameObject& object) {
       addRenderer(*renderer);
     } else if (const auto* light = dynamic_cast<const Light*>(component.get())) {
       addLight(*light);
+    } else if (const auto* text = dynamic_cast<const TextMesh*>(component.get())) {
+      if (!text->text().empty()) plates_.push_back(text);
     } else if (const auto* camera = dynamic_cast<const Camera*>(component.get())) {
       if (!camera_ && object.compareTag("MainCamera")) camera_ = camera;
     }
@@ -472,7 +529,7 @@ void SceneDrawer::addRenderer(const MeshRenderer& renderer) {
     const float inverse = lengthSquared > 0 ? 1.0f / lengthSquared : 0.0f;
     for (int r = 0; r < 3; ++r) item.normal[c * 3 + r] = item.model.at(r, c) * inverse;
   }
-  (item.colors[0].a < 0.99f ? transparent_ : opaque_).push_back(item);
+  (item.colors[0].a < 1 || item.colors[1].a < 1 ? transparent_ : opaque_).push_back(item);
 }
 
 void SceneDrawer::lampGlow(const MeshRenderer& renderer, float glow[2]) const {
@@ -511,6 +568,7 @@ void SceneDrawer::gather(const Engine& engine) {
   opaque_.clear();
   transparent_.clear();
   lamps_.clear();
+  plates_.clear();
   for (const GameObject* root : engine.rootObjects()) visit(*root);
   sharpenStrength_ = 0;
   sharpenEdges_ = 0;
@@ -622,10 +680,13 @@ void SceneDrawer::draw(const Engine& engine, int width, int height) {
   glDepthMask(GL_TRUE);
   drawItems(false);
   const auto seconds = static_cast<float>(engine.realtimeSinceStartup());
+  // From here on nothing writes depth: the sky fills what nothing covers, then plates and translucent
+  // items blend over what is drawn.
   glDepthMask(GL_FALSE);
   drawSky(seconds);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  drawPlates();
   drawItems(true);
   drawWeather(seconds);
   drawStreaks(seconds);
@@ -639,13 +700,34 @@ void SceneDrawer::draw(const Engine& engine, int width, int height) {
 }
 
 void SceneDrawer::drawItems(bool transparent) {
-  const GLuint program = meshProgram_.id();
+  const auto variant = [](const Item& item) { return (item.texture ? kTextured : 0) | (item.buffer->windows ? kWindowed : 0); };
+  const std::vector<Item>& items = transparent ? transparent_ : opaque_;
+  if (items.empty()) return;
+  for (const MeshProgram& mesh : meshPrograms_) setFrameUniforms(mesh.program->id());
+  glActiveTexture(GL_TEXTURE0);
+  if (transparent) {
+    // Far to near whatever the variant, so that the blending adds up.
+    std::size_t current = meshPrograms_.size();
+    for (const Item& item : items) {
+      if (variant(item) != current) {
+        current = variant(item);
+        glUseProgram(meshPrograms_[current].program->id());
+      }
+      drawItem(item, meshPrograms_[current]);
+    }
+    return;
+  }
+  // One variant after another, each near things first.
+  for (std::size_t v = 0; v < meshPrograms_.size(); ++v) {
+    glUseProgram(meshPrograms_[v].program->id());
+    for (const Item& item : items) {
+      if (variant(item) == v) drawItem(item, meshPrograms_[v]);
+    }
+  }
+}
+
+void SceneDrawer::setFrameUniforms(GLuint program) const {
   glUseProgram(program);
-  const GLint model = glGetUniformLocation(program, "uModel");
-  const GLint normalMatrix = glGetUniformLocation(program, "uNormalMatrix");
-  const GLint color0 = glGetUniformLocation(program, "uColor0");
-  const GLint color1 = glGetUniformLocation(program, "uColor1");
-  const GLint hasTex = glGetUniformLocation(program, "uHasTex");
   glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, viewProjection_.m);
   glUniform3f(glGetUniformLocation(program, "uSun"), look_.sun.r, look_.sun.g, look_.sun.b);
   glUniform3f(glGetUniformLocation(program, "uToSun"), look_.toSun.x, look_.toSun.y, look_.toSun.z);
@@ -654,7 +736,6 @@ void SceneDrawer::drawItems(bool transparent) {
   glUniform3f(glGetUniformLocation(program, "uEye"), eye_.x, eye_.y, eye_.z);
   glUniform1f(glGetUniformLocation(program, "uFog"), look_.fogDensity);
   glUniform1f(glGetUniformLocation(program, "uNight"), look_.night);
-  const GLint glow = glGetUniformLocation(program, "uGlow");
   glUniform1i(glGetUniformLocation(program, "uTex"), 0);
   const int lit = static_cast<int>(std::min<std::size_t>(lamps_.size(), kMaxLitLamps));
   glUniform1i(glGetUniformLocation(program, "uLampCount"), lit);
@@ -672,20 +753,18 @@ void SceneDrawer::drawItems(bool transparent) {
   }
   glUniform4fv(glGetUniformLocation(program, "uLampPos"), kMaxLitLamps, positions);
   glUniform3fv(glGetUniformLocation(program, "uLampColor"), kMaxLitLamps, colors);
-  glActiveTexture(GL_TEXTURE0);
-  for (const Item& item : transparent ? transparent_ : opaque_) {
-    const ShapeBuffer& shape = *item.buffer;
-    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
-    // Head lamps burn all night; tail lamps glow dimly with them and brightly while braking.
-    glUniform2f(glow, std::max(item.glow[0], look_.night), std::max(item.glow[1], 0.35f * look_.night));
-    glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, item.normal);
-    setColor(color0, item.colors[0]);
-    setColor(color1, item.colors[1]);
-    glUniform1i(hasTex, item.texture ? 1 : 0);
-    if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
-    glBindVertexArray(shape.vao);
-    glDrawElements(GL_TRIANGLES, shape.count, GL_UNSIGNED_INT, nullptr);
-  }
+}
+
+void SceneDrawer::drawItem(const Item& item, const MeshProgram& program) const {
+  glUniformMatrix4fv(program.model, 1, GL_FALSE, item.model.m);
+  // Head lamps burn all night; tail lamps glow dimly with them and brightly while braking.
+  glUniform2f(program.glow, std::max(item.glow[0], look_.night), std::max(item.glow[1], 0.35f * look_.night));
+  glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, item.normal);
+  setColor(program.color0, item.colors[0]);
+  setColor(program.color1, item.colors[1]);
+  if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
+  glBindVertexArray(item.buffer->vao);
+  glDrawElements(GL_TRIANGLES, item.buffer->count, GL_UNSIGNED_INT, nullptr);
 }
 
 void SceneDrawer::drawGlows() {
@@ -712,6 +791,45 @@ void SceneDrawer::drawGlows() {
   if (dynamic_.empty()) return;
   glUseProgram(glowProgram_.id());
   glUniformMatrix4fv(glowProgram_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m);
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic_.size() * sizeof(float)), dynamic_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynamic_.size() / 9));
+}
+
+void SceneDrawer::drawPlates() {
+  if (plates_.empty() || !ImGui::GetCurrentContext()) return;
+  const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+  if (fonts.Fonts.empty() || !fonts.TexID) return;
+  const ImGuiAtlas atlas(*fonts.Fonts[0]);
+  dynamic_.clear();
+  for (const TextMesh* plate : plates_) {
+    const Transform& t = plate->transform();
+    const Vector3 at = t.position();
+    const float distance = (at - eye_).magnitude();
+    // Plates facing away or too far to read are skipped.
+    if (distance > kPlateSeen || Vector3::dot(t.forward(), eye_ - at) <= 0) continue;
+    glyphs_.clear();
+    layoutLine(plate->text(), atlas, kPlateLine, kPlateWidth, glyphs_);
+    // The plate faces along its forward axis, so its reader's right is its own left.
+    const Vector3 right = t.right() * -t.lossyScale().x;
+    const Vector3 up = t.up() * t.lossyScale().y;
+    const float fog = std::exp(-(look_.fogDensity * distance) * (look_.fogDensity * distance));
+    const Color ink = Color::lerp(look_.sky, kPlateInk, fog);
+    for (const PlacedGlyph& g : glyphs_) {
+      const float corners[4][4] = {{g.x0, g.y0, g.u0, g.v0}, {g.x1, g.y0, g.u1, g.v0}, {g.x1, g.y1, g.u1, g.v1}, {g.x0, g.y1, g.u0, g.v1}};
+      for (const int k : {0, 1, 2, 0, 2, 3}) {
+        const Vector3 p = at + right * corners[k][0] + up * corners[k][1];
+        dynamic_.insert(dynamic_.end(), {p.x, p.y, p.z, corners[k][2], corners[k][3], ink.r, ink.g, ink.b, 1});
+      }
+    }
+  }
+  if (dynamic_.empty()) return;
+  glUseProgram(textProgram_.id());
+  glUniformMatrix4fv(textProgram_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(fonts.TexID)));
+  glUniform1i(textProgram_.uniform("uAtlas"), 0);
   glBindVertexArray(dynamicVao_);
   glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic_.size() * sizeof(float)), dynamic_.data(), GL_STREAM_DRAW);

@@ -1,8 +1,13 @@
 #pragma once
 // Draws the 3D scene as the main camera sees it: every shown mesh renderer with its shape, material colours
 // and main texture, lit by the sun and the nearest car lamps, with glows on lit lamps, fog and weather, a
-// sky with sun or moon, stars and clouds, motion streaks when the eye moves fast, and the camera's
-// sharpening effect as a screen pass. Reads the scene; changes nothing in it.
+// sky with sun or moon, stars and clouds, the text of number plates in the user interface's font atlas,
+// motion streaks when the eye moves fast, and the camera's sharpening effect as a screen pass. Reads the
+// scene; changes nothing in it.
+//
+// A renderer with a material whose colour is translucent (alpha below 1) is drawn after everything
+// opaque, far to near, blended and without writing depth; its vertex-coloured parts take its first
+// material's alpha, so that a whole car fades.
 //
 // Built meshes get their vertices on first draw, kept while the mesh lives. Needs a current OpenGL 3.3
 // context for its whole life. Nothing is allocated per frame once the lists have grown to the scene's size
@@ -16,6 +21,7 @@
 #include "platform/render/mesh_geometry.h"
 #include "platform/window/gl.h"
 #include "platform/window/gl_math.h"
+#include "platform/window/glyph_set.h"
 #include "platform/window/gpu_program.h"
 #include "platform/window/scene_look.h"
 #include "platform/window/texture_cache.h"
@@ -26,6 +32,7 @@ class Engine;
 class GameObject;
 class Light;
 class MeshRenderer;
+class TextMesh;
 }  // namespace nm
 
 namespace nm::window {
@@ -51,6 +58,12 @@ private:
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei count = 0;  // indices
+    bool windows = false;  // has VertexPaint::Windows vertices
+  };
+  // The mesh shader in one of its variants, with the locations of what changes per item.
+  struct MeshProgram {
+    std::unique_ptr<GpuProgram> program;
+    GLint model, normalMatrix, color0, color1, glow;
   };
   struct BuiltBuffer {
     std::shared_ptr<const Mesh> mesh;  // held so that the key stays unique while the buffer lives
@@ -85,16 +98,20 @@ private:
   void drawSky(float seconds);
   void drawStreaks(float seconds);
   void drawItems(bool transparent);
+  void setFrameUniforms(GLuint program) const;
+  void drawItem(const Item& item, const MeshProgram& program) const;
   void drawGlows();
+  void drawPlates();
   void drawWeather(float seconds);
   void sharpen(int width, int height);
   void ensureTarget(int width, int height);
 
-  GpuProgram meshProgram_;
+  std::array<MeshProgram, 4> meshPrograms_;  // by variant: 1 textured, 2 with windows
   GpuProgram glowProgram_;
   GpuProgram particleProgram_;
   GpuProgram sharpenProgram_;
   GpuProgram skyProgram_;
+  GpuProgram textProgram_;
   std::array<ShapeBuffer, 4> shapes_{};
   std::unordered_map<const Mesh*, BuiltBuffer> built_;
   std::uint64_t frames_ = 0;
@@ -123,6 +140,8 @@ private:
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;
   std::vector<Lamp> lamps_;
+  std::vector<const TextMesh*> plates_;
+  std::vector<PlacedGlyph> glyphs_;
   std::vector<float> dynamic_;
   Mat4 view_;
   Mat4 viewProjection_;

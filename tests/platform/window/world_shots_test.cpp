@@ -8,11 +8,13 @@
 #include <fstream>
 #include <map>
 
+#include "foundation/prefs_keys.h"
 #include "game_session.h"
 #include "platform/autopilot/autopilot.h"
 #include "garage/mod_applier_base.h"
 #include "platform/core/transform.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/settings/prefs.h"
 #include "platform/render/png_codec.h"
 #include "platform/window/window_system.h"
 #include "shot_pixels.h"
@@ -146,6 +148,102 @@ TEST_F(WorldShots, TheShowroomTurnsEachCarAndNoTwoCarsLookAlike) {
       EXPECT_GT(differingPixels(cars[i], cars[j], {0.2f, 0.25f, 0.8f, 0.85f}), 0.25f * carArea) << i << " and " << j;
     }
   }
+}
+
+// The turntable turns until a plate faces the main camera; null when none does within 20 s.
+const Transform* plateFacingCamera(Engine& engine, const ModApplierBase& applier) {
+  for (int i = 0; i < 1200; ++i) {
+    engine.step(1.0f / 60.0f);
+    const GameObject* camera = engine.findWithTag("MainCamera");
+    if (!camera) continue;
+    for (const Handle<GameObject>& plate : {applier.plakaOn, applier.plakaArka}) {
+      if (!plate) continue;
+      const Transform& t = plate->transform();
+      // Squarely seen from the side, whatever the camera's height.
+      const Vector3 toCamera = camera->transform().position() - t.position();
+      const Vector3 forward = t.forward();
+      if (Vector3::dot(Vector3{forward.x, 0, forward.z}.normalized(), Vector3{toCamera.x, 0, toCamera.z}.normalized()) > 0.97f) return &t;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(WorldShots, TheNumberPlateShowsItsStoredText) {
+  std::string error;
+  ASSERT_TRUE(player_->browseTo(6, error)) << error;
+  auto* applier = engine().findObjectOfType<ModApplierBase>();
+  ASSERT_NE(applier, nullptr);
+  const Transform* plate = plateFacingCamera(engine(), *applier);
+  ASSERT_NE(plate, nullptr);
+  // The plate's box on screen.
+  std::array<float, 4> box{1, 1, 0, 0};
+  for (const float x : {-0.26f, 0.26f}) {
+    for (const float y : {-0.055f, 0.055f}) {
+      Vector2 at{};
+      ASSERT_TRUE(window_->projectToScreen(plate->position() + plate->right() * x + plate->up() * y, at));
+      box = {std::min(box[0], at.x / kWidth), std::min(box[1], at.y / kHeight), std::max(box[2], at.x / kWidth), std::max(box[3], at.y / kHeight)};
+    }
+  }
+  const auto printed = [&](const std::string& text) {
+    // As the garage stores a plate and applies it.
+    Prefs::setString(keys::plateKey(applier->gameObject().name()), text);
+    applier->UpdateStats();
+    return shot(text == "NM 2024" ? "plate" : "");
+  };
+  const Texture blank = printed("");
+  const Texture first = printed("NM 2024");
+  const Texture other = printed("WX 1188");
+  // Pixels of the plate that the print darkens.
+  const auto inked = [&](const Texture& s) {
+    int n = 0;
+    for (int y = static_cast<int>(box[1] * kHeight); y < static_cast<int>(box[3] * kHeight); ++y) {
+      for (int x = static_cast<int>(box[0] * kWidth); x < static_cast<int>(box[2] * kWidth); ++x) {
+        n += pixel(blank, x, y).luminance() - pixel(s, x, y).luminance() > 0.15f ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const float area = (box[2] - box[0]) * kWidth * (box[3] - box[1]) * kHeight;
+  ASSERT_GT(area, 100) << "the plate is big enough to read";
+  EXPECT_GT(inked(first), 0.04f * area) << "the stored text prints dark on the plate";
+  EXPECT_GT(inked(other), 0.04f * area);
+  EXPECT_GT(differingPixels(first, other, box), 0.05f * area) << "another text prints other glyphs";
+}
+
+// A ghost: every material of the car on show at 35 % shows the showroom through the car.
+TEST_F(WorldShots, ATranslucentCarBlendsOverWhatIsBehindIt) {
+  std::string error;
+  ASSERT_TRUE(player_->browseTo(6, error)) << error;
+  frames(30);
+  auto* applier = engine().findObjectOfType<ModApplierBase>();
+  ASSERT_NE(applier, nullptr);
+  const std::array<float, 4> box = carBox();
+  // Its applier would paint the body back every frame.
+  applier->setEnabled(false);
+  GameObject& car = applier->gameObject();
+  const Texture solid = shot();
+  for (MeshRenderer* renderer : car.getComponentsInChildren<MeshRenderer>()) {
+    for (const auto& material : renderer->materials()) {
+      if (!material) continue;
+      Color c = material->color();
+      c.a *= 0.35f;
+      material->setColor(c);
+    }
+  }
+  const Texture ghost = shot();
+  car.setActive(false);
+  const Texture empty = shot();
+  int covered = 0, between = 0;
+  for (int y = static_cast<int>(box[1] * kHeight); y < static_cast<int>(box[3] * kHeight); ++y) {
+    for (int x = static_cast<int>(box[0] * kWidth); x < static_cast<int>(box[2] * kWidth); ++x) {
+      const Rgb o = pixel(solid, x, y), g = pixel(ghost, x, y), e = pixel(empty, x, y);
+      if (o.distance(e) < 0.3f) continue;
+      ++covered;
+      between += g.distance(o) > 0.08f && g.distance(e) > 0.08f ? 1 : 0;
+    }
+  }
+  ASSERT_GT(covered, 1000);
+  EXPECT_GT(between, covered / 2) << "neither the solid car nor the empty room: blended";
 }
 
 TEST_F(WorldShots, EachThemeShowsItsOwnGroundAndTheNineScenesDiffer) {
