@@ -23,6 +23,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/hub_carrier.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
@@ -437,6 +438,7 @@ GameObject& buildCarModel(Engine& engine, const CarModelDef& def) {
     model.addComponent<MeshRenderer>().setSharedMaterial(rim);
     // Calipers sit inside the rim, between its spokes and the hub's dark barrel.
     GameObject& holder = child(engine, model, ObjectDef{.name = "Caliper", .tag = "caliper"});
+    holder.addComponent<HubCarrier>();  // steers with the wheel but does not spin with it
     for (std::size_t c = 0; c < meshes.calipers.size(); ++c) {
       drawn(engine, holder, ObjectDef{.name = meshes.calipers[c]->name, .localPosition = {0, 0.08f, -0.1f}}, meshes.calipers[c],
             caliperLooks[c]);

@@ -61,13 +61,18 @@ ScreenRect layoutRect(const ScreenRect& parent, const RectTransform& rect, float
 
 std::vector<LaidOutWidget> layoutWidgets(const Engine& engine, int width, int height) {
   std::vector<LaidOutWidget> out;
+  layoutWidgets(engine, width, height, out);
+  return out;
+}
+
+void layoutWidgets(const Engine& engine, int width, int height, std::vector<LaidOutWidget>& out) {
+  out.clear();
   const float scale = referenceScale(width, height);
-  if (scale <= 0) return out;
+  if (scale <= 0) return;
   const ScreenRect window{0, 0, static_cast<float>(width), static_cast<float>(height)};
   for (const GameObject* root : engine.rootObjects()) {
     if (root->getComponent<Canvas>()) visit(*root, window, scale, out);
   }
-  return out;
 }
 
 bool drawsSomething(const GameObject& object) {

@@ -46,6 +46,8 @@ struct LaidOutWidget {
 // Every active object under an enabled canvas, with a layout rectangle, in drawing order (a parent before
 // its children, earlier siblings first). Valid until the scene changes.
 std::vector<LaidOutWidget> layoutWidgets(const Engine& engine, int width, int height);
+// The same into `out`, whose capacity a caller that lays out every frame keeps.
+void layoutWidgets(const Engine& engine, int width, int height, std::vector<LaidOutWidget>& out);
 
 // Whether the widget puts anything on the screen: an enabled button, slider, text with text, or image
 // with a picture or a tint.

@@ -119,18 +119,41 @@ void UiDrawer::refreshFont() {
 
 void UiDrawer::draw(const Engine& engine, int width, int height) {
   hits_.clear();
-  frame_ = {};
+  drawnStrings_ = 0;
+  drawnWidgets_ = 0;
   const ImGuiIO& io = ImGui::GetIO();
   pointer_ = {io.MousePos.x, io.MousePos.y};
   pointerDown_ = io.MouseDown[0];
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
-  for (const LaidOutWidget& widget : layoutWidgets(engine, width, height)) drawWidget(widget, list);
+  layoutWidgets(engine, width, height, laidOut_);
+  for (const LaidOutWidget& widget : laidOut_) drawWidget(widget, list);
+  frame_.strings.resize(drawnStrings_);
+  frame_.widgets.resize(drawnWidgets_);
+}
+
+void UiDrawer::noteString(const std::string& s) {
+  if (drawnStrings_ < frame_.strings.size()) {
+    frame_.strings[drawnStrings_].assign(s);
+  } else {
+    frame_.strings.push_back(s);
+  }
+  ++drawnStrings_;
+}
+
+void UiDrawer::noteWidget(const std::string& name, const ScreenRect& rect) {
+  if (drawnWidgets_ < frame_.widgets.size()) {
+    frame_.widgets[drawnWidgets_].name.assign(name);
+    frame_.widgets[drawnWidgets_].rect = rect;
+  } else {
+    frame_.widgets.push_back({name, rect});
+  }
+  ++drawnWidgets_;
 }
 
 void UiDrawer::drawWidget(const LaidOutWidget& widget, ImDrawList& list) {
   const GameObject& object = *widget.object;
   const ScreenRect& r = widget.rect;
-  if (drawsSomething(object)) frame_.widgets.push_back({object.name(), r});
+  if (drawsSomething(object)) noteWidget(object.name(), r);
   const auto* button = object.getComponent<Button>();
   const bool buttonShown = button && button->enabled();
   // The walk only reaches active objects under enabled canvases, so this is Button::pressable() without
@@ -228,7 +251,7 @@ void UiDrawer::drawText(const Text& text, const ScreenRect& r, float scale, ImDr
   if (!font_) return;
   const std::string& s = text.text();
   if (glyphs_.add(s)) glyphsMissing_ = true;
-  frame_.strings.push_back(s);
+  noteString(s);
   // A caption shrinks to fit its rectangle rather than spill out of it.
   float size = text.fontSize() * scale;
   ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size());

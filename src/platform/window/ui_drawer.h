@@ -76,6 +76,9 @@ private:
   };
 
   void drawWidget(const LaidOutWidget& widget, ImDrawList& list);
+  // Record what this frame drew, reusing last frame's entries.
+  void noteString(const std::string& s);
+  void noteWidget(const std::string& name, const ScreenRect& rect);
   void drawImage(const Image& image, const ScreenRect& r, bool button, bool pressable, ImDrawList& list);
   void drawText(const Text& text, const ScreenRect& r, float scale, ImDrawList& list);
   void buildFont();
@@ -92,7 +95,12 @@ private:
   Handle<Button> downOn_;
   Vector2 pointer_{-1, -1};
   bool pointerDown_ = false;
+  // Kept from frame to frame with their capacity, so that a steady frame allocates nothing: the first
+  // `drawnStrings_` and `drawnWidgets_` entries of frame_ are this frame's.
   DrawnFrame frame_;
+  std::size_t drawnStrings_ = 0;
+  std::size_t drawnWidgets_ = 0;
+  std::vector<LaidOutWidget> laidOut_;
 };
 
 }  // namespace nm::window
