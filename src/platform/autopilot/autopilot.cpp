@@ -1,6 +1,7 @@
 #include "platform/autopilot/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -116,7 +117,7 @@ void Autopilot::sense(const DV_CarController& car, float v, float dt) {
       track.collider = nearest.collider;
       track.gap = view.gap;
       view.speed = v - track.closing;
-      if (view.speed < -kOncomingSpeed) oncoming_[i] = true;
+      if (view.speed < -kOncomingSpeed) oncoming_[i] = 1;
     } else {
       track.collider.reset();
     }
@@ -228,9 +229,10 @@ LanePlan Autopilot::plan(const DV_CarController& car, float v, const Profile& p,
                       .fromLane = changing_ ? fromLane_ : targetLane_};
   // Shares of the cruise, and holding or easing off the speed it has: braking and speeding up again costs
   // more time than a little less speed for a while.
-  std::vector<float> speeds;
-  for (float s : kPlannedShares) speeds.push_back(cruise * s);
-  for (float less : kPlannedEasing) speeds.push_back(std::min(cruise, v - less));
+  std::array<float, std::size(kPlannedShares) + std::size(kPlannedEasing)> speeds{};
+  std::size_t next = 0;
+  for (float s : kPlannedShares) speeds[next++] = cruise * s;
+  for (float less : kPlannedEasing) speeds[next++] = std::min(cruise, v - less);
   for (float& s : speeds) s = std::max(minimumSpeed / kKmh, s);
   std::sort(speeds.begin(), speeds.end(), std::greater<>());
   return planLanes(road, self, scan_.cars(), speeds);
@@ -245,7 +247,7 @@ VehicleInput Autopilot::vehicleInput(const DV_CarController& car) {
     views_.assign(sortedLanes_.size(), {});
     tracks_.assign(sortedLanes_.size(), {});
     rearTracks_.assign(sortedLanes_.size(), {});
-    oncoming_.assign(sortedLanes_.size(), false);
+    oncoming_.assign(sortedLanes_.size(), 0);
     targetLane_ = -1;
   }
   const Profile p = profileOf(skill);

@@ -12,6 +12,7 @@
 // Put it on the car object beside the DV_CarController, which then reads it every physics step. Decisions
 // use the engine's random generator for ties only, so a run repeats for a given engine seed.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/autopilot/lane_planner.h"
@@ -96,7 +97,7 @@ private:
   std::vector<LaneView> views_;
   std::vector<Track> tracks_;
   std::vector<Track> rearTracks_;
-  std::vector<bool> oncoming_;  // a lane where traffic has been seen coming towards the car: never changed to
+  std::vector<std::uint8_t> oncoming_;  // nonzero: a lane where traffic has been seen coming towards the car: never changed to
   int targetLane_ = -1;
   int fromLane_ = -1;
   bool changing_ = false;

@@ -50,10 +50,10 @@ struct Motion {
 
 // The car's x at each point of the plan while it steers from x, vx for the line at x `target`, up to the
 // point at which it has settled there (or `points`).
-std::vector<float> steerTowards(const PlannedCar& car, float x, float vx, float target, float lag, int points) {
+void steerTowards(const PlannedCar& car, float x, float vx, float target, float lag, int points, std::vector<float>& path) {
   constexpr int kSubsteps = 5;
   constexpr float kDt = kStep / kSubsteps;
-  std::vector<float> path{x};
+  path.assign(1, x);
   float t = 0;
   for (int k = 0; k < points; ++k) {
     for (int i = 0; i < kSubsteps; ++i, t += kDt) {
@@ -67,29 +67,51 @@ std::vector<float> steerTowards(const PlannedCar& car, float x, float vx, float 
     if (std::fabs(target - x) < kSettledDistance && std::fabs(vx) < kSettledSideSpeed) break;
   }
   path.back() = target;
-  return path;
 }
+
+struct Span {
+  float left, right;
+};
+
+// What a grid works in, kept from plan to plan so that planning allocates nothing once warm.
+struct GridBuffers {
+  std::vector<float> change;        // sideways offsets per point of a lane change
+  std::vector<float> doubleChange;  // and of one across two lanes
+  std::vector<std::vector<float>> fromHere;  // per lane within reach: x per point of the way there
+  Motion motion;
+  std::vector<Span> spans;
+  std::vector<std::size_t> alongside;  // spans of point k: [alongside[k], alongside[k + 1])
+  std::vector<bool> stayClear;
+  std::vector<float> values;
+};
 
 // The ways at every speed tried share the sideways paths, which do not depend on the speed, and the
 // buffers of one grid.
 class Grid {
 public:
-  Grid(const LaneRoad& road, const PlannedCar& car, std::span<const SeenCar> traffic)
-      : road_(road), car_(car), traffic_(traffic), points_(static_cast<int>(std::ceil(kHorizon / kStep))) {
+  Grid(const LaneRoad& road, const PlannedCar& car, std::span<const SeenCar> traffic, GridBuffers& buffers)
+      : road_(road), car_(car), traffic_(traffic), points_(static_cast<int>(std::ceil(kHorizon / kStep))),
+        change_(buffers.change), doubleChange_(buffers.doubleChange), fromHere_(buffers.fromHere),
+        motion_(buffers.motion), spans_(buffers.spans), alongside_(buffers.alongside), stayClear_(buffers.stayClear),
+        values_(buffers.values) {
     const std::size_t n = road.lanes.size();
     // A change from a settled lane to a neighbour, as offsets from the lane it leaves.
     const float spacing = n > 1 ? std::max(0.1f, road.lanes[1] - road.lanes[0]) : 1.0f;
-    change_ = steerTowards(car, 0, 0, spacing, car.steeringLag, points_);
-    doubleChange_ = steerTowards(car, 0, 0, 2 * spacing, car.steeringLag, points_);
+    steerTowards(car, 0, 0, spacing, car.steeringLag, points_, change_);
+    steerTowards(car, 0, 0, 2 * spacing, car.steeringLag, points_, doubleChange_);
     changeSeconds_ = kStep * static_cast<float>(change_.size() - 1);
     // From where the car is and how it moves now: on to its lane (or back to the one it left) at once, into
     // another after the steering lag.
     fromHere_.resize(n);
     for (int to = 0; to <= lastLane(); ++to) {
+      std::vector<float>& path = fromHere_[static_cast<std::size_t>(to)];
       const bool own = to == road.lane || to == road.fromLane;
-      if (!own && std::abs(to - road.lane) > 2) continue;
-      fromHere_[static_cast<std::size_t>(to)] = steerTowards(
-          car, car.x, car.sideSpeed, road.lanes[static_cast<std::size_t>(to)], own ? 0.0f : car.steeringLag, points_);
+      if (!own && std::abs(to - road.lane) > 2) {
+        path.clear();
+        continue;
+      }
+      steerTowards(car, car.x, car.sideSpeed, road.lanes[static_cast<std::size_t>(to)], own ? 0.0f : car.steeringLag, points_,
+                   path);
     }
   }
 
@@ -271,18 +293,15 @@ private:
   const PlannedCar& car_;
   std::span<const SeenCar> traffic_;
   int points_ = 0;
-  std::vector<float> change_;        // sideways offsets per point of a lane change
-  std::vector<float> doubleChange_;  // and of one across two lanes
+  std::vector<float>& change_;
+  std::vector<float>& doubleChange_;
   float changeSeconds_ = 0;
-  std::vector<std::vector<float>> fromHere_;  // per lane within reach: x per point of the way there
-  Motion motion_;
-  struct Span {
-    float left, right;
-  };
-  std::vector<Span> spans_;
-  std::vector<std::size_t> alongside_;  // spans_ of point k: [alongside_[k], alongside_[k + 1])
-  std::vector<bool> stayClear_;
-  std::vector<float> values_;
+  std::vector<std::vector<float>>& fromHere_;
+  Motion& motion_;
+  std::vector<Span>& spans_;
+  std::vector<std::size_t>& alongside_;
+  std::vector<bool>& stayClear_;
+  std::vector<float>& values_;
 };
 
 }  // namespace
@@ -297,7 +316,9 @@ LanePlan planLanes(const LaneRoad& road, const PlannedCar& car, std::span<const 
   // When no way is clear: the one that stays clear longest, the slower of equals.
   LanePlan plan{false, road.lane, speeds.empty() ? 0.0f : speeds.back()};
   float longest = kNoWay;
-  Grid grid(road, car, traffic);
+  // One set per thread: the simulator's and the tests' engines may plan on several.
+  thread_local GridBuffers buffers;
+  Grid grid(road, car, traffic, buffers);
   for (float speed : speeds) {
     int lane = road.lane;
     const float value = grid.plan(speed, lane);

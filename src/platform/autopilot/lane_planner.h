@@ -6,6 +6,7 @@
 // braking, and steers for a lane as the autopilot does: a sideways speed proportional to the distance
 // left, within a cap, reached at the lateral acceleration the tyres allow, after a steering lag.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct PlannedCar {
 
 struct LaneRoad {
   std::span<const float> lanes;  // centres, ascending
-  std::vector<bool> closed;      // a lane it must not change into (same size as lanes)
+  std::span<const std::uint8_t> closed;  // nonzero: a lane it must not change into (same size as lanes)
   int lane = 0;                  // the lane it is in or changing to
   int fromLane = 0;              // the lane it is changing from (== lane when settled)
 };

@@ -17,7 +17,7 @@ SeenCar carIn(int lane, float ahead, float speed) {
 }
 
 struct Road {
-  std::vector<bool> closed = std::vector<bool>(kLanes.size(), false);
+  std::vector<std::uint8_t> closed = std::vector<std::uint8_t>(kLanes.size(), 0);
   int lane = 1;
   int fromLane = 1;
   float x = kLanes[1];
@@ -64,7 +64,7 @@ TEST(LanePlanner, BrakesForAWallAndNeverEntersAClosedLane) {
 
   // Its own lane blocked and the only free neighbour closed: it brakes in its lane.
   road.in(0);
-  road.closed[1] = true;
+  road.closed[1] = 1;
   const LanePlan held = road.plan({carIn(0, 60, 0)});
   EXPECT_EQ(held.lane, 0);
   EXPECT_LT(held.speed, 50);
