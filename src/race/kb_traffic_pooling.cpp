@@ -1,11 +1,15 @@
 #include "race/kb_traffic_pooling.h"
 
+#include <bit>
 #include <cmath>
 #include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/framework/game_settings.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "race/kb_game_play_handler.h"
 #include "race/kb_traffic_car.h"
@@ -48,7 +52,22 @@ KB_GamePlayHandler* KB_TrafficPooling::roadController() const {
   return KB_GamePlayHandler::Instance();
 }
 
+// Traffic meets only what reacts to it: a look-ahead volume looks for traffic cars alone, and the barrier
+// guards (on Ignore Raycast) push the player alone. Every pair left out is one less box test each step.
+void KB_TrafficPooling::ignoreIdlePairs() {
+  const auto traffic = static_cast<unsigned>(GameSettings::instance().trafficCarsLayer);
+  const int volume = LayerMask::nameToLayer(KB_TrafficCar::kVolumeLayerName);
+  if (std::popcount(traffic) != 1 || volume < 0) return;
+  const int trafficLayer = std::countr_zero(traffic);
+  PhysicsWorld& physics = PhysicsWorld::of(engine());
+  for (int layer = 0; layer < Layers::kCount; ++layer) {
+    if (layer != trafficLayer) physics.ignoreLayerCollision(volume, layer);
+  }
+  physics.ignoreLayerCollision(Layers::kIgnoreRaycast, trafficLayer);
+}
+
 void KB_TrafficPooling::awake() {
+  ignoreIdlePairs();
   if (Camera* main = Camera::main(engine())) {
     reference = &main->gameObject();
   } else {

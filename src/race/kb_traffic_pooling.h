@@ -72,6 +72,8 @@ public:
 
 private:
   KB_GamePlayHandler* roadController() const;
+  // Tells the physics which layer pairs of the traffic never need meeting.
+  void ignoreIdlePairs();
 };
 
 }  // namespace nm

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -28,8 +29,15 @@ Engine::~Engine() {
   for (RoutineEntry& r : routines_) r.stopped = true;
   purgeDead();
   objects_.clear();
+  closing_ = true;
+  systemByType_.clear();
   systems_.clear();
   if (gCurrent == this) gCurrent = nullptr;
+}
+
+std::size_t Engine::nextSystemType() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 Engine& Engine::current() {

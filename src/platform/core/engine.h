@@ -219,6 +219,9 @@ private:
   std::vector<RoutineEntry> routines_;
   std::vector<InvokeEntry> invokes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  static std::size_t nextSystemType();
+  mutable std::vector<void*> systemByType_;  // system<T>() answers found so far, by a per-type index
+  bool closing_ = false;                     // systems are going: nothing more is kept
   SceneRegistry scenes_;
   std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
   int pendingScene_ = -1;
@@ -278,8 +281,18 @@ T& Engine::addSystem(Args&&... args) {
 
 template <class T>
 T* Engine::system() const {
+  // Systems are only ever added: the first found stays the answer, kept by type for the lookups that ask
+  // every frame or every ray.
+  static const std::size_t type = nextSystemType();
+  if (type < systemByType_.size() && systemByType_[type]) return static_cast<T*>(systemByType_[type]);
   for (const auto& s : systems_) {
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    if (auto* t = dynamic_cast<T*>(s.get())) {
+      if (!closing_) {
+        if (systemByType_.size() <= type) systemByType_.resize(type + 1, nullptr);
+        systemByType_[type] = t;
+      }
+      return t;
+    }
   }
   return nullptr;
 }

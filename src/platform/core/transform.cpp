@@ -1,6 +1,8 @@
 #include "platform/core/transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -11,21 +13,30 @@ namespace nm {
 
 namespace {
 float safeInverse(float v) { return std::abs(v) > 1e-12f ? 1.0f / v : 0.0f; }
+// Bit for bit, as a value read back must be: -0 differs from 0.
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same(Vector3 a, Vector3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+bool same(Quaternion a, Quaternion b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.w, b.w); }
 }  // namespace
 
+// Setting the value a transform already holds is no change: whoever watches the counts has nothing to do.
 void Transform::setLocalPosition(Vector3 p) {
+  if (same(p, localPosition_)) return;
   localPosition_ = p;
   ++changes_;
   ++anyChanges_;
 }
 
 void Transform::setLocalRotation(Quaternion q) {
-  localRotation_ = q.normalized();
+  const Quaternion normalized = q.normalized();
+  if (same(normalized, localRotation_)) return;
+  localRotation_ = normalized;
   ++changes_;
   ++anyChanges_;
 }
 
 void Transform::setLocalScale(Vector3 s) {
+  if (same(s, localScale_)) return;
   localScale_ = s;
   ++changes_;
   ++anyChanges_;

@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.h"
 
+#include <string>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
@@ -45,6 +47,7 @@ PhysicsWorld* gLastWorld = nullptr;
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(btVector3(0, -9.81f, 0));
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  dispatcher.setNearCallback(&nearCallback);
   // Static objects update their bounds only when they are moved.
   world.setForceUpdateAllAabbs(false);
 }
@@ -93,6 +96,19 @@ int PhysicsWorld::bodyCount() const { return impl_->liveBodies; }
 int PhysicsWorld::colliderCount() const { return impl_->liveColliders; }
 
 void PhysicsWorld::syncTransforms() { impl_->sync(); }
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b) {
+  if (!LayerMask::maskOf(a) || !LayerMask::maskOf(b)) {
+    logError("PhysicsWorld::ignoreLayerCollision: layers " + std::to_string(a) + " and " + std::to_string(b) +
+             " are not both in 0.." + std::to_string(Layers::kCount - 1) + "; nothing changes");
+    return;
+  }
+  impl_->ignoreLayerCollision(a, b);
+}
+
+bool PhysicsWorld::layersIgnored(int a, int b) const {
+  return LayerMask::maskOf(a) && (impl_->ignoredWith[a] & static_cast<std::uint32_t>(LayerMask::maskOf(b))) != 0;
+}
 
 void PhysicsWorld::physicsStep(Engine& engine, float stepSeconds) {
   Impl& w = *impl_;

@@ -14,7 +14,8 @@
 //      components of each side's collider object and, when different, its body object).
 // Callbacks run on active and enabled components only, each guarded by the engine. A collider that is
 // disabled or destroyed leaves its pairs without an exit. Pairs need a body on at least one side; a
-// collision needs a dynamic body; colliders of one body never meet each other.
+// collision needs a dynamic body; colliders of one body never meet each other, nor colliders on two layers
+// told to ignore each other.
 
 #include <memory>
 #include <span>
@@ -54,6 +55,12 @@ public:
   bool raycast(std::span<const Overlap> colliders, Vector3 origin, Vector3 direction, float maxDistance,
                RaycastHit& hit);
   void overlapBox(const Bounds& box, std::vector<Overlap>& out, int layerMask);
+  // From now on colliders on layers a and b (a may equal b) never meet: no collision, no trigger overlap, no
+  // events; a pair meeting now parts at once (a trigger gets its exit). Queries are unchanged. A body whose
+  // colliders lie on several layers meets what any of them meets; a collider's layer counts as it was when
+  // its pair began. Layers outside 0..31 are refused with a line in the log.
+  void ignoreLayerCollision(int a, int b);
+  bool layersIgnored(int a, int b) const;
 
   // Registered bodies and colliders.
   int bodyCount() const;

@@ -10,6 +10,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 
 namespace nm::physics_detail {
@@ -152,6 +153,17 @@ struct PhysicsWorld::Impl {
   // Steps 2 and 4.
   void applyQueuedMotion(float stepSeconds);
   void writeBack();
+  // Layers that do not meet: their pairs stay in Bullet's pair cache, as they would, and skip the contact
+  // test. Dropping the pairs instead would reorder the cache and, through it, the solver's contacts.
+  struct Dispatcher final : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* configuration, const Impl& owner);
+    const Impl& world;
+  };
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  // The layers of the colliders a Bullet object stands for, as a mask.
+  std::uint32_t layersOf(const btCollisionObject& object) const;
+  bool ignored(const btBroadphasePair& pair) const;
+  void ignoreLayerCollision(int a, int b);
   // Step 5.
   void gatherContacts();
   void dispatch(Engine& engine);
@@ -164,11 +176,14 @@ struct PhysicsWorld::Impl {
 
   Engine& engine;
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  Dispatcher dispatcher{&configuration, *this};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   physics_detail::OverlapFilter filter;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+  std::uint32_t ignoredWith[Layers::kCount] = {};  // per layer, the mask of layers it does not meet
+  bool anyIgnored = false;
 
   std::vector<physics_detail::BodyEntry> bodies;
   std::vector<int> freeBodies;

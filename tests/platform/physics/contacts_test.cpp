@@ -206,5 +206,40 @@ TEST(PhysicsWorld, TriggerMovedByItsTransformFindsWhatIsThere) {
   EXPECT_EQ(carLog.entries[0].other, "Finish");
 }
 
+TEST(PhysicsWorld, IgnoredLayersNeverMeetAndATouchingPairPartsAtOnce) {
+  Engine engine;
+  GameObject& zone = makeBox(engine, {.name = "Zone", .size = {4, 4, 4}, .body = false, .trigger = true, .layer = 10});
+  makeBox(engine, {.name = "Kept", .layer = 9});
+  makeBox(engine, {.name = "Parted", .position = {1.5f, 0, 0}, .layer = 8});
+  GameObject& ghost = makeBox(engine, {.name = "Ghost", .position = {-1.5f, 0, -3}, .layer = 8});
+  GameObject& wall = makeBox(engine, {.name = "Wall", .position = {-1.5f, 0, 3}, .layer = 8});
+  auto& zoneLog = zone.addComponent<ContactLog>();
+  auto& ghostLog = ghost.addComponent<ContactLog>();
+  stepFrames(engine, 2);
+  ASSERT_EQ(zoneLog.count("enter"), 2);
+
+  PhysicsWorld& physics = PhysicsWorld::of(engine);
+  physics.ignoreLayerCollision(10, 8);
+  physics.ignoreLayerCollision(8, 8);
+  EXPECT_TRUE(physics.layersIgnored(8, 10));
+  EXPECT_FALSE(physics.layersIgnored(9, 10));
+  zoneLog.entries.clear();
+  ghost.getComponent<Rigidbody>()->setVelocity({0, 0, 10});
+  stepFrames(engine, 60);
+
+  ASSERT_EQ(zoneLog.count("exit"), 1) << "the touching pair parted";
+  for (const auto& e : zoneLog.entries) EXPECT_EQ(e.other, e.what == "exit" ? "Parted" : "Kept");
+  EXPECT_EQ(zoneLog.entries.back().other, "Kept") << "the kept pair stays";
+  EXPECT_EQ(zoneLog.count("stay"), 60);
+  EXPECT_TRUE(ghostLog.entries.empty()) << "through the zone and the wall unseen";
+  EXPECT_GT(ghost.transform().position().z, 5);
+  EXPECT_EQ(wall.transform().position(), (Vector3{-1.5f, 0, 3}));
+
+  LogCapture errors;
+  physics.ignoreLayerCollision(32, 0);
+  EXPECT_TRUE(errors.containsError("0..31"));
+  EXPECT_FALSE(physics.layersIgnored(32, 0));
+}
+
 }  // namespace
 }  // namespace nm
