@@ -35,6 +35,10 @@ function(nearmiss_test)
   # GoogleTest's headers are the heaviest part of every test source; parse them once per binary.
   target_precompile_headers(${ARG_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
   nearmiss_warnings(${ARG_NAME})
+  # With the precompiled header GCC 12 misreads std::string copies in test tables as out of bounds (its
+  # memcpy bound warnings' false positives on std::string); the sanitized run checks bounds for real.
+  target_compile_options(${ARG_NAME} PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow>)
   gtest_discover_tests(${ARG_NAME}
     EXTRA_ARGS --gtest_brief=1
     DISCOVERY_MODE PRE_TEST
