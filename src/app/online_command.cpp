@@ -429,7 +429,7 @@ void print(const Seen& seen, bool json) {
   std::cout << say("opponent last position: ", "对手最后位置: ") << positionText(seen.lastPosition) << "\n";
   std::cout << seen.race.screen.caption << "\n";
   for (const auto& [label, text] : seen.race.screen.totals) std::cout << "  " << label << ": " << text << "\n";
-  std::cout << say("  experience: ", "  经验: ") << seen.race.screen.expCaption << say("  level ", "  等级 ")
+  std::cout << "  " << seen.race.screen.expCaption << say("  level ", "  等级 ")
             << seen.race.screen.expLevel << "\n";
 }
 

@@ -69,7 +69,8 @@ void printText(const Showroom& before, const Showroom& after, const RaceOutcome&
             << before.carIndex << "), " << outcome.simulatedSeconds << say(" s of race time\n", " 秒比赛时间\n");
   std::cout << outcome.screen.caption << "\n";
   for (const auto& [label, text] : outcome.screen.totals) std::cout << "  " << sayLabel(label) << ": " << text << "\n";
-  std::cout << say("  experience: ", "  经验: ") << outcome.screen.expCaption << say("  level ", "  等级 ")
+  // The caption names itself ("XP 794/1000", "经验 794/1000").
+  std::cout << "  " << outcome.screen.expCaption << say("  level ", "  等级 ")
             << outcome.screen.expLevel << "\n";
   if (doubled.asked && doubled.answer == RewardAnswer::Granted) {
     std::cout << say("Doubled: coins +", "双倍: 金币 +") << outcome.money << say(", tokens +", ", 代币 +")
