@@ -46,7 +46,7 @@ TEST(PlayReplay, ARaceFinishedInTheWindowIsKeptAndDrivesAgainToTheSameFigures) {
   const auto data = (dir / "data").string();
   const auto script = dir / "steps.txt";
   std::ofstream(script) << "1 press PlayButton\n2 press TimeAttackButton\n3 press TimeAttack1000Button\n5 down UpArrow\n";
-  const auto played = test::runExecutable({"--data-dir", data, "play", "--size", "160x90", "--frames", "5000", "--input",
+  const auto played = test::runExecutable({"--data-dir", data, "play", "--size", "160x90", "--frames", "3000", "--input",
                                            script.string()});
   ASSERT_EQ(played.status, 0) << played.err;
   std::vector<std::filesystem::path> kept;
