@@ -32,13 +32,7 @@ function(nearmiss_test)
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${ARG_NAME} PRIVATE NEARMISS_CONTENT_DIR="${NEARMISS_CONTENT_DIR}")
-  # GoogleTest's headers are the heaviest part of every test source; parse them once per binary.
-  target_precompile_headers(${ARG_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
   nearmiss_warnings(${ARG_NAME})
-  # With the precompiled header GCC 12 misreads std::string copies in test tables as out of bounds (its
-  # memcpy bound warnings' false positives on std::string); the sanitized run checks bounds for real.
-  target_compile_options(${ARG_NAME} PRIVATE
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow>)
   gtest_discover_tests(${ARG_NAME}
     EXTRA_ARGS --gtest_brief=1
     DISCOVERY_MODE PRE_TEST

@@ -8,9 +8,7 @@ flavour=${1:-normal}
 jobs=${NEARMISS_BUILD_JOBS:-$(nproc)}
 case "$flavour" in
   normal)   dir=build;      args=() ;;
-  # -O1: the sanitized tests run faster than at -O0, for a little more compile time.
-  sanitize) dir=build-asan; args=(-DNEARMISS_SANITIZE=ON -DNEARMISS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-                                  "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1") ;;
+  sanitize) dir=build-asan; args=(-DNEARMISS_SANITIZE=ON -DNEARMISS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
   fuzz)     dir=build-fuzz; args=(-DNEARMISS_BUILD_FUZZ=ON -DNEARMISS_BUILD_TESTS=OFF -DNEARMISS_BUILD_BENCH=OFF
                                   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   release)  dir=build-release; args=(-DCMAKE_BUILD_TYPE=Release) ;;
