@@ -6,6 +6,12 @@ function(nearmiss_warnings target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
+# nearmiss_separate_sources(<source>...): sources that keep file-local helpers under names another source of
+# the same target also uses; unity builds compile them on their own.
+function(nearmiss_separate_sources)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # nearmiss_library(NAME <name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
 # Defines nearmiss_<name> with the alias nearmiss::<name>; headers are included as "platform/core/x.h" etc.
 function(nearmiss_library)

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "menu/kb_main_menu_handler.h"
+#include "command_failure.h"
 #include "autoplay_ads.h"
 #include "cli_words.h"
 #include "commands.h"
@@ -15,8 +17,6 @@ namespace nm::app {
 
 namespace {
 
-// The coin-bought cars are the first three of the catalogue; later ones cost a rewarded placement.
-constexpr int kCoinCars = 3;
 constexpr int kRunMetres = 1500;
 constexpr int kTimeAttackMetres = 1000;
 
@@ -62,23 +62,18 @@ std::string describe(const Showroom& s) {
 int bestAffordableCar(int coins) {
   const auto& cars = KB_PlayerCars::instance().cars;
   int best = -1;
-  for (int i = 0; i < kCoinCars && i < static_cast<int>(cars.size()); ++i) {
+  for (int i = 0; i < KB_MainMenuHandler::kCoinCars && i < static_cast<int>(cars.size()); ++i) {
     const int price = cars[static_cast<std::size_t>(i)].price;
     if (price <= coins && (best < 0 || price > cars[static_cast<std::size_t>(best)].price)) best = i;
   }
   return best;
 }
 
-[[noreturn]] void fail(const std::string& message) {
-  std::cerr << "nearmiss autoplay: " << message << "\n";
-  throw CLI::RuntimeError(1);
-}
-
 void run(const AppOptions& app, bool json) {
   Transcript transcript{.json = json};
   GameSession session(app);
   Player player(session.engine(), false);
-  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
+  if (!player.openMenu()) failCommand("autoplay", sayText("the menu scene did not start", "菜单场景没有启动"));
   AutoplayAds ads(player, session.engine(), [&transcript](const std::string& step, const std::string& text,
                                                            nlohmann::json detail) { transcript.say(step, text, detail); });
   Showroom first = player.showroom();
@@ -104,9 +99,9 @@ void run(const AppOptions& app, bool json) {
   for (RaceMode mode : {RaceMode::OneWay, RaceMode::TwoWay, RaceMode::TimeAttack, RaceMode::Bomb}) {
     const RaceRun race{.mode = mode, .distance = mode == RaceMode::TimeAttack ? kTimeAttackMetres : kRunMetres};
     const std::string name(raceModeName(mode));
-    if (!player.startRace(race, error)) fail(name + ": " + error);
+    if (!player.startRace(race, error)) failCommand("autoplay", name + ": " + error);
     const RaceOutcome outcome = player.driveRace(race, {});
-    if (!outcome.finished) fail(name + ": " + outcome.failure);
+    if (!outcome.finished) failCommand("autoplay", name + ": " + outcome.failure);
     std::string screen = outcome.screen.caption.empty() ? sayText("results", "结果") : outcome.screen.caption;
     nlohmann::json totals = nlohmann::json::object();
     for (const auto& [label, text] : outcome.screen.totals) {
@@ -117,7 +112,7 @@ void run(const AppOptions& app, bool json) {
     transcript.say(name + " race", screen,
                    {{"raceSeconds", outcome.simulatedSeconds}, {"totals", totals}, {"level", outcome.screen.expLevel}});
     ads.doubleFirstRace();
-    if (!player.backToMenu()) fail(name + sayText(": the results screen did not lead back to the menu", ": 结果画面没有回到菜单"));
+    if (!player.backToMenu()) failCommand("autoplay", name + sayText(": the results screen did not lead back to the menu", ": 结果画面没有回到菜单"));
     ads.tellPlacements();
     transcript.say("menu", describe(player.showroom()));
   }

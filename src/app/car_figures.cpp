@@ -1,3 +1,4 @@
+#include "menu/kb_main_menu_handler.h"
 #include "car_figures.h"
 
 #include <algorithm>
@@ -27,7 +28,6 @@ constexpr float kStep = Engine::kFixedDeltaTime;
 constexpr float kGravity = 9.81f;
 constexpr float kSprintLimit = 90;      // seconds of full throttle at most
 constexpr float kNoGainLimit = 6;       // seconds without a new top speed end the sprint
-constexpr int kCoinCars = 3;            // the first three cars are bought with coins
 constexpr int kFullUpgrade = 5;
 
 struct Rig {
@@ -140,7 +140,7 @@ std::optional<CarFigures> measure(int index, Setup setup, const std::vector<Sett
   car->input = {.brake = 1};
   rig.run(2);
 
-  CarFigures out{.index = index, .name = entry.name, .price = entry.price, .coinPrice = index < kCoinCars,
+  CarFigures out{.index = index, .name = entry.name, .price = entry.price, .coinPrice = index < KB_MainMenuHandler::kCoinCars,
                  .upgraded = setup == Setup::Full, .fitted = setup == Setup::Fitted, .parts = partsOf(*car),
                  .ratedSpeed = car->maxspeed};
   sprint(rig, out);

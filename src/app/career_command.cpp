@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "command_failure.h"
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
@@ -30,11 +31,6 @@ struct CareerOptions {
 
 // Above an escape mission's limit, so that the chase meter stays full.
 constexpr float kEscapeMargin = 20;
-
-[[noreturn]] void fail(const std::string& message, int code = 1) {
-  std::cerr << "nearmiss career: " << message << "\n";
-  throw CLI::RuntimeError(code);
-}
 
 enum class State { Completed, Current, Locked };
 
@@ -87,8 +83,8 @@ std::vector<MissionView> readMissions(Engine& engine) {
 }
 
 void openCareer(Player& player) {
-  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
-  if (!player.press(buttons::kCareer)) fail(sayText("the menu's career button cannot be pressed", "菜单的生涯按钮按不了"));
+  if (!player.openMenu()) failCommand("career", sayText("the menu scene did not start", "菜单场景没有启动"));
+  if (!player.press(buttons::kCareer)) failCommand("career", sayText("the menu's career button cannot be pressed", "菜单的生涯按钮按不了"));
 }
 
 void list(const AppOptions& app, const CareerOptions& options) {
@@ -129,31 +125,31 @@ void play(const AppOptions& app, const CareerOptions& options) {
   GameSession session(app);
   Engine& engine = session.engine();
   Player player(engine, false);
-  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
+  if (!player.openMenu()) failCommand("career", sayText("the menu scene did not start", "菜单场景没有启动"));
   const int levelBefore = Prefs::getInt(keys::kCarrierLevel, 0);
   // A finished career shows its first mission.
   const int mission = options.mission ? *options.mission
                                       : (levelBefore >= TQ_CarrierLevel::kMissionCount ? 0 : levelBefore);
   if (mission < 0 || mission >= TQ_CarrierLevel::kMissionCount) {
-    fail(sayText("there is no mission ", "没有任务 ") + std::to_string(mission) + sayText(" (missions 0 to ", " (任务 0 到 ") +
+    failCommand("career", sayText("there is no mission ", "没有任务 ") + std::to_string(mission) + sayText(" (missions 0 to ", " (任务 0 到 ") +
          std::to_string(TQ_CarrierLevel::kMissionCount - 1) + ")");
   }
   const auto skill = autopilotSkillFromName(options.skill);
-  if (!skill) fail(unknownSkill(options.skill));
+  if (!skill) failCommand("career", unknownSkill(options.skill));
   std::string error;
   const int coinsBefore = Prefs::getInt(keys::kCurrency);
-  if (!player.selectCareerMission(mission, error)) fail(error);
+  if (!player.selectCareerMission(mission, error)) failCommand("career", error);
   // The start button holds the selected mission's set-up until the race replaces the menu.
   const GameObject* startButton = engine.find(buttons::kCareerStart);
   const auto* start = startButton ? startButton->getComponent<TQ_CarrierStart>() : nullptr;
-  if (!start) fail(sayText("the career screen has no start button", "生涯画面没有开始按钮"));
+  if (!start) failCommand("career", sayText("the career screen has no start button", "生涯画面没有开始按钮"));
   const SetUp setUp{start->mode, start->escapeMinSpeed, start->coin};
-  if (!player.startCareerMission(error)) fail(error);
+  if (!player.startCareerMission(error)) failCommand("career", error);
 
   RaceRun run{.mode = setUp.mode == "ESCAPE" ? RaceMode::Bomb : RaceMode::TimeAttack, .skill = *skill,
               .mission = drivingFor(setUp)};
   const RaceOutcome outcome = player.driveRace(run, {});
-  if (!outcome.finished) fail(outcome.failure);
+  if (!outcome.finished) failCommand("career", outcome.failure);
   const bool won = outcome.screen.caption == KB_GamePlayHandler::wonCaption();
   const int paid = won ? setUp.coin : 0;
   const int levelAfter = Prefs::getInt(keys::kCarrierLevel, 0);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "command_failure.h"
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
@@ -24,11 +25,6 @@ struct GarageOptions {
   std::string confirm = "yes";
   bool json = false;
 };
-
-[[noreturn]] void fail(const std::string& message, int code = 1) {
-  std::cerr << "nearmiss garage: " << message << "\n";
-  throw CLI::RuntimeError(code);
-}
 
 nlohmann::json carJson(const Showroom& car) {
   return {{"index", car.carIndex}, {"name", car.carName}, {"coins", car.coins}, {"tokens", car.tokens}};
@@ -91,18 +87,18 @@ void printPress(const GarageOptions& options, const Showroom& before, const Pres
 
 void run(const AppOptions& app, const GarageOptions& options) {
   if (!options.action.empty() && (options.category.empty() || options.item.empty())) {
-    fail(sayText("buy and fit need a category and an item, e.g. `nearmiss garage --car 0 buy paint Red`",
+    failCommand("garage", sayText("buy and fit need a category and an item, e.g. `nearmiss garage --car 0 buy paint Red`",
                  "buy 和 fit 需要一个类别和一个物品, 例如 `nearmiss garage --car 0 buy paint Red`"),
          2);
   }
-  if (options.confirm != "yes" && options.confirm != "no") fail(sayText("--confirm takes yes or no", "--confirm 只接受 yes 或 no"), 2);
+  if (options.confirm != "yes" && options.confirm != "no") failCommand("garage", sayText("--confirm takes yes or no", "--confirm 只接受 yes 或 no"), 2);
   GameSession session(app);
   Player player(session.engine(), false);
   GarageDriver garage(player, session.engine());
-  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
+  if (!player.openMenu()) failCommand("garage", sayText("the menu scene did not start", "菜单场景没有启动"));
   std::string error;
-  if (options.car >= 0 && !player.browseTo(options.car, error)) fail(error);
-  if (!garage.openGarage(error)) fail(error);
+  if (options.car >= 0 && !player.browseTo(options.car, error)) failCommand("garage", error);
+  if (!garage.openGarage(error)) failCommand("garage", error);
   if (options.action.empty()) {
     printScreen(garage.screen(), options.json);
     return;
@@ -111,7 +107,7 @@ void run(const AppOptions& app, const GarageOptions& options) {
   const PressOutcome outcome = garage.press(options.action, options.category, options.item, options.confirm == "yes");
   if (!outcome.done) {
     if (options.json) printPress(options, before, outcome);
-    fail(outcome.message);
+    failCommand("garage", outcome.message);
   }
   printPress(options, before, outcome);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "command_failure.h"
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
@@ -36,11 +37,6 @@ struct PrefsArgs {
   CLI::Option* boolOption = nullptr;
   CLI::Option* colorOption = nullptr;
 };
-
-[[noreturn]] void failCommand(std::string_view message, int exitCode = 1) {
-  std::cerr << "nearmiss prefs: " << message << '\n';
-  throw CLI::RuntimeError(exitCode);
-}
 
 std::string floatText(float value) {
   char buffer[32];
@@ -103,7 +99,7 @@ public:
         store_ = reader_.get();
       }
     } catch (const SettingsError& error) {
-      failCommand(error.what());
+      failCommand("prefs", error.what());
     }
     Prefs::install(store_);
   }
@@ -120,7 +116,7 @@ public:
       store_->commit();
     } catch (const SettingsError& error) {
       store_->abandonPendingWrites();
-      failCommand(error.what());
+      failCommand("prefs", error.what());
     }
   }
 
@@ -143,7 +139,7 @@ void getCommand(const AppOptions& options, const PrefsArgs& args) {
       return;
     }
   }
-  failCommand(sayText("no stored setting ", "没有存储的设置 ") + escapedText(args.key, true));
+  failCommand("prefs", sayText("no stored setting ", "没有存储的设置 ") + escapedText(args.key, true));
 }
 
 void setCommand(const AppOptions& options, const PrefsArgs& args) {
@@ -158,7 +154,7 @@ void setCommand(const AppOptions& options, const PrefsArgs& args) {
     StoredValueCodec::SetBool(args.key, args.boolValue);
   } else {
     const auto color = parseColor(args.colorText);
-    if (!color) failCommand("--color takes four numbers r,g,b,a, for example 1,0,0,1", 2);
+    if (!color) failCommand("prefs", "--color takes four numbers r,g,b,a, for example 1,0,0,1", 2);
     StoredValueCodec::SetColor(args.key, *color);
   }
   store.commit();
@@ -176,7 +172,7 @@ void resetCommand(const AppOptions& options, const PrefsArgs& args) {
               << std::flush;
     std::string answer;
     std::getline(std::cin, answer);
-    if (answer != "y" && answer != "Y" && answer != "yes") failCommand(sayText("reset cancelled; nothing changed", "已取消重置; 没有任何改变"));
+    if (answer != "y" && answer != "Y" && answer != "yes") failCommand("prefs", sayText("reset cancelled; nothing changed", "已取消重置; 没有任何改变"));
   }
   store->deleteAll();
   store.commit();

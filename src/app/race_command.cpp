@@ -9,6 +9,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "command_failure.h"
 #include "ad_play.h"
 #include "ads/placements.h"
 #include "bounded_file.h"
@@ -51,11 +52,6 @@ struct RaceOptions {
 
 constexpr int kDefaultRunMetres = 2000;
 constexpr int kDefaultTimeAttackMetres = 1000;
-
-[[noreturn]] void fail(const std::string& message, int code = 1) {
-  std::cerr << "nearmiss race: " << message << "\n";
-  throw CLI::RuntimeError(code);
-}
 
 // What the double brought, when it was asked for.
 struct Double {
@@ -117,7 +113,7 @@ Recording startRecording(std::uint32_t seed, const Engine& engine, int carIndex,
   KB_GamePlayHandler* race = KB_GamePlayHandler::Instance();
   GameObject* car = race ? race->player.get() : nullptr;
   DV_CarController* controller = car ? car->getComponent<DV_CarController>() : nullptr;
-  if (!controller) fail(sayText("the race has no player car to record", "比赛里没有可录制的玩家车"));
+  if (!controller) failCommand("race", sayText("the race has no player car to record", "比赛里没有可录制的玩家车"));
   return Recording{.recorder = Handle<replay::InputRecorder>(replay::recordDriver(*controller, seed)),
                    .replay = replay::Replay{.buildId = std::string(buildId()),
                                             .contentHash = contentHash(contentDir()),
@@ -138,36 +134,36 @@ void writeReplay(const std::string& path, const replay::Replay& replay) {
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) fail(sayText("cannot write the replay ", "写不了回放 ") + partial.string());
+    if (!out.flush()) failCommand("race", sayText("cannot write the replay ", "写不了回放 ") + partial.string());
   }
   std::error_code renamed;
   std::filesystem::rename(partial, target, renamed);
   if (renamed) {
     std::filesystem::remove(partial, renamed);
-    fail(sayText("cannot write the replay ", "写不了回放 ") + path);
+    failCommand("race", sayText("cannot write the replay ", "写不了回放 ") + path);
   }
 }
 
 std::shared_ptr<const InputScript> humanInputOf(const RaceOptions& options) {
   if (options.driver == "autopilot") {
-    if (!options.input.empty()) fail(sayText("--input is for --driver human", "--input 只用于 --driver human"), 2);
+    if (!options.input.empty()) failCommand("race", sayText("--input is for --driver human", "--input 只用于 --driver human"), 2);
     return nullptr;
   }
-  if (options.driver != "human") fail(sayText("unknown driver \"", "未知的驾驶者 \"") + options.driver + sayText("\"; use autopilot or human", "\"; 用 autopilot 或 human"), 2);
-  if (options.input.empty()) fail(sayText("--driver human needs --input FILE", "--driver human 需要 --input FILE"), 2);
+  if (options.driver != "human") failCommand("race", sayText("unknown driver \"", "未知的驾驶者 \"") + options.driver + sayText("\"; use autopilot or human", "\"; 用 autopilot 或 human"), 2);
+  if (options.input.empty()) failCommand("race", sayText("--driver human needs --input FILE", "--driver human 需要 --input FILE"), 2);
   std::string error;
   auto script = loadInputScript(options.input, error);
-  if (!script) fail(error, 1);
+  if (!script) failCommand("race", error, 1);
   return std::make_shared<const InputScript>(std::move(*script));
 }
 
 void run(const AppOptions& app, const RaceOptions& options) {
   const auto mode = raceModeFromName(options.mode);
-  if (!mode) fail(sayText("unknown mode \"", "未知的模式 \"") + options.mode +
+  if (!mode) failCommand("race", sayText("unknown mode \"", "未知的模式 \"") + options.mode +
                           sayText("\"; use one-way, two-way, time-attack or bomb", "\"; 用 one-way, two-way, time-attack 或 bomb"),
                       2);
   const auto skill = autopilotSkillFromName(options.skill);
-  if (!skill) fail(unknownSkill(options.skill), 2);
+  if (!skill) failCommand("race", unknownSkill(options.skill), 2);
   RaceRun race{.mode = *mode,
                .distance = options.distance > 0 ? options.distance
                                                 : (*mode == RaceMode::TimeAttack ? kDefaultTimeAttackMetres
@@ -177,7 +173,7 @@ void run(const AppOptions& app, const RaceOptions& options) {
 
   const bool recording = !options.record.empty();
   if (recording && options.realtime) {
-    fail(sayText("--record keeps a race at the game's own pace; leave out --realtime",
+    failCommand("race", sayText("--record keeps a race at the game's own pace; leave out --realtime",
                  "--record 只录按游戏节奏的比赛; 请去掉 --realtime"),
          2);
   }
@@ -189,25 +185,25 @@ void run(const AppOptions& app, const RaceOptions& options) {
   GameSession session(sessionOptions);
   const std::vector<SettingsEntry> stored = recording ? Prefs::store().entries() : std::vector<SettingsEntry>{};
   Player player(session.engine(), options.realtime);
-  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
+  if (!player.openMenu()) failCommand("race", sayText("the menu scene did not start", "菜单场景没有启动"));
   std::string error;
   // A recorded race always browses, as its replay will: both reach the race along the same presses.
   if (options.car >= 0 || recording) {
-    if (!player.browseTo(options.car >= 0 ? options.car : player.showroom().carIndex, error)) fail(error);
+    if (!player.browseTo(options.car >= 0 ? options.car : player.showroom().carIndex, error)) failCommand("race", error);
   }
   const Showroom before = player.showroom();
   const std::string carObject = recording ? readShowroom(session.engine()).value_or(ShowroomView{}).carObject : "";
   if (!before.owned) {
-    fail(sayText("car ", "车 ") + std::to_string(before.carIndex) + " (" + before.carName +
+    failCommand("race", sayText("car ", "车 ") + std::to_string(before.carIndex) + " (" + before.carName +
          sayText(") is not owned; buy it in the showroom first (nearmiss autoplay buys one)",
                  ") 未拥有; 请先在展厅购买 (nearmiss autoplay 会买一辆)"));
   }
   const AdBridge& bridge = AdBridgeSystem::of(session.engine());
   const std::size_t placementsFrom = bridge.events().size();
-  if (!player.startRace(race, error)) fail(error, race.mode == RaceMode::TimeAttack ? 2 : 1);
+  if (!player.startRace(race, error)) failCommand("race", error, race.mode == RaceMode::TimeAttack ? 2 : 1);
   // Never race another car under this one's name.
   if (Prefs::getInt(keys::kSelectedPlayerCarIndex) != before.carIndex) {
-    fail(sayText("the showroom did not select car ", "展厅没有选中车 ") + std::to_string(before.carIndex) + " (" +
+    failCommand("race", sayText("the showroom did not select car ", "展厅没有选中车 ") + std::to_string(before.carIndex) + " (" +
          before.carName + ")");
   }
 
@@ -221,9 +217,9 @@ void run(const AppOptions& app, const RaceOptions& options) {
     std::fflush(stdout);
   });
   if (progress) std::printf("\r%60s\r", "");
-  if (!outcome.finished) fail(outcome.failure);
+  if (!outcome.finished) failCommand("race", outcome.failure);
   if (recorded) {
-    if (!recorded->recorder) fail(sayText("the recorded car disappeared", "录制的车不见了"));
+    if (!recorded->recorder) failCommand("race", sayText("the recorded car disappeared", "录制的车不见了"));
     recorded->replay.drive = recorded->recorder->drive();
     recorded->replay.result = replayResultOf(outcome);
     writeReplay(options.record, recorded->replay);
@@ -239,7 +235,7 @@ void run(const AppOptions& app, const RaceOptions& options) {
     printText(before, after, outcome, raceModeWord(race.mode), doubled);
   }
   if (doubled.asked && doubled.answer != RewardAnswer::Granted) {
-    fail(sayText("the race was not doubled: ", "比赛没有翻倍: ") + describeFailure(doubled.answer, placements::kWatchVideoX2));
+    failCommand("race", sayText("the race was not doubled: ", "比赛没有翻倍: ") + describeFailure(doubled.answer, placements::kWatchVideoX2));
   }
 }
 

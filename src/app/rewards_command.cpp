@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "command_failure.h"
 #include "ad_play.h"
 #include "ads/placements.h"
 #include "cli_words.h"
@@ -56,11 +57,6 @@ struct State {
   bool carPack = Prefs::getInt(keys::kUnlockPack) == 1;
 };
 
-[[noreturn]] void fail(const std::string& message, int code = 1) {
-  std::cerr << "nearmiss rewards: " << message << "\n";
-  throw CLI::RuntimeError(code);
-}
-
 // The JSON is read by scripts, so it keeps the English words whatever the language.
 std::string granted(const State& before, const State& after, bool english) {
   const auto word = [english](std::string_view en, std::string_view zh) { return std::string(english ? en : zh); };
@@ -78,19 +74,19 @@ void run(const AppOptions& app, const RewardsOptions& options) {
   for (const Offer& o : kOffers) {
     if (o.name == options.reward) offer = &o;
   }
-  if (!offer) fail(sayText("unknown reward \"", "未知的奖励 \"") + options.reward +
+  if (!offer) failCommand("rewards", sayText("unknown reward \"", "未知的奖励 \"") + options.reward +
                          sayText("\"; use coins, token, ad-free or car-pack", "\"; 用 coins, token, ad-free 或 car-pack"),
                      2);
 
   GameSession session(app);
   Player player(session.engine(), false);
-  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
+  if (!player.openMenu()) failCommand("rewards", sayText("the menu scene did not start", "菜单场景没有启动"));
   const AdBridge& bridge = AdBridgeSystem::of(session.engine());
   const std::size_t from = bridge.events().size();
   const State before;
-  if (!player.pressIfShown(offer->opens)) fail(sayText(offer->unavailable, offer->unavailableChinese));
+  if (!player.pressIfShown(offer->opens)) failCommand("rewards", sayText(offer->unavailable, offer->unavailableChinese));
   const RewardAnswer answer = pressRewarded(player, bridge, offer->button, offer->placement);
-  if (answer != RewardAnswer::Granted) fail(describeFailure(answer, offer->placement));
+  if (answer != RewardAnswer::Granted) failCommand("rewards", describeFailure(answer, offer->placement));
   const State after;
 
   if (options.json) {

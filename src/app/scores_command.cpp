@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "command_failure.h"
 #include "bounded_file.h"
 #include "cli_values.h"
 #include "cli_words.h"
@@ -28,11 +29,6 @@ struct ScoresOptions {
   std::string upload;  // a replay file to upload first
   std::string name;    // empty: the profile's signed-in name
 };
-
-[[noreturn]] void fail(const std::string& message, int code = 1) {
-  std::cerr << "nearmiss scores: " << message << "\n";
-  throw CLI::RuntimeError(code);
-}
 
 std::string modeName(int mode) {
   return mode >= 0 && mode <= static_cast<int>(RaceMode::Bomb) ? std::string(raceModeName(static_cast<RaceMode>(mode)))
@@ -77,10 +73,10 @@ void upload(const AppOptions& app, const ScoresOptions& options, const net::Conn
     const LogCapture quiet;  // the missing file is said below, once
     player = readProfileName(resolveDataDir(app) / "profile").value_or("");
   }
-  if (player.empty()) fail(sayText("sign in first: the profile has no user name (give one with --name)",
+  if (player.empty()) failCommand("scores", sayText("sign in first: the profile has no user name (give one with --name)",
                                    "先登录: 资料里没有用户名 (用 --name 给一个)"));
   const BoundedRead read = readBoundedFile(options.upload, leaderboard::kMaxUploadBytes);
-  if (!read.text) fail(sayText("cannot upload ", "上传不了 ") + escapedText(read.error, false));
+  if (!read.text) failCommand("scores", sayText("cannot upload ", "上传不了 ") + escapedText(read.error, false));
   const std::vector<std::uint8_t> bytes(read.text->begin(), read.text->end());
   const leaderboard::UploadAnswer answer = leaderboard::uploadScore(settings, player, bytes);
   const std::string reason = escapedText(answer.reason, false);
@@ -93,9 +89,9 @@ void upload(const AppOptions& app, const ScoresOptions& options, const net::Conn
                                         "已重新驾驶并记录; 你在此榜的最好成绩不变\n"));
       }
       return;
-    case leaderboard::UploadAnswer::Kind::Refused: fail(sayText("refused: ", "被拒绝: ") + reason);
-    case leaderboard::UploadAnswer::Kind::Busy: fail(sayText("not taken: ", "未受理: ") + reason);
-    case leaderboard::UploadAnswer::Kind::Unreachable: fail(reason);
+    case leaderboard::UploadAnswer::Kind::Refused: failCommand("scores", sayText("refused: ", "被拒绝: ") + reason);
+    case leaderboard::UploadAnswer::Kind::Busy: failCommand("scores", sayText("not taken: ", "未受理: ") + reason);
+    case leaderboard::UploadAnswer::Kind::Unreachable: failCommand("scores", reason);
   }
 }
 
@@ -103,14 +99,14 @@ void run(const AppOptions& app, const ScoresOptions& options) {
   leaderboard::TableQuery query{.scene = options.scene, .top = options.top};
   if (!options.mode.empty()) {
     const auto mode = raceModeFromName(options.mode);
-    if (!mode) fail(sayText("unknown mode \"", "未知的模式 \"") + escapedText(options.mode, false) + "\"", 2);
+    if (!mode) failCommand("scores", sayText("unknown mode \"", "未知的模式 \"") + escapedText(options.mode, false) + "\"", 2);
     query.mode = static_cast<int>(*mode);
   }
   const net::ConnectionSettings settings = serviceSettings(app, options.server, "scores");
   if (!options.upload.empty()) upload(app, options, settings);
   std::string error;
   const auto rows = leaderboard::fetchScores(settings, query, error);
-  if (!rows) fail(escapedText(error, false));
+  if (!rows) failCommand("scores", escapedText(error, false));
   if (options.json) printJson(*rows);
   else printText(*rows);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "command_failure.h"
 #include "build_info.h"
 #include "cli_values.h"
 #include "commands.h"
@@ -46,11 +47,6 @@ constexpr std::chrono::seconds kCheckLimit{120};
 // With --port 0, the room service and the leaderboard take a free pair of neighbouring ports.
 constexpr int kPortPairTries = 20;
 
-[[noreturn]] void fail(const std::string& message) {
-  std::cerr << "nearmiss server: " << message << "\n";
-  throw CLI::RuntimeError(1);
-}
-
 // What the leaderboard may hold: its queue and its transport, out of the service's memory budget.
 std::size_t leaderboardBytes(const LeaderboardOptions& options) {
   return (options.queueMiB << 20) + leaderboard::LeaderboardHost::heldBytesAtMost(options.maxPeers);
@@ -59,7 +55,7 @@ std::size_t leaderboardBytes(const LeaderboardOptions& options) {
 std::string executablePath() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) fail("cannot find its own executable to drive uploads again: " + error.message());
+  if (error) failCommand("server", "cannot find its own executable to drive uploads again: " + error.message());
   return self.string();
 }
 
@@ -71,7 +67,7 @@ void start(const net::ServerConfig& config, std::size_t boardPeers, std::unique_
   const int tries = withBoard && config.port == 0 ? kPortPairTries : 1;
   for (int i = 0; i < tries; ++i) {
     rooms = std::make_unique<net::EnetServer>();
-    if (!rooms->start(config, error)) fail(error);
+    if (!rooms->start(config, error)) failCommand("server", error);
     if (!withBoard) return;
     board = std::make_unique<leaderboard::LeaderboardHost>();
     if (rooms->port() == 65535) {
@@ -81,7 +77,7 @@ void start(const net::ServerConfig& config, std::size_t boardPeers, std::unique_
     const auto boardPort = static_cast<std::uint16_t>(rooms->port() + leaderboard::kPortOffset);
     if (board->start(config.bindAddress, boardPort, boardPeers, config.limits.peersPerAddress, error)) return;
   }
-  fail(error);
+  failCommand("server", error);
 }
 
 double cpuSeconds(const rusage& usage) {
@@ -107,13 +103,13 @@ void runServer(net::ServerConfig config, LeaderboardOptions board) {
   std::unique_ptr<leaderboard::ScoreStore> store;
   if (withBoard) {
     if (leaderboardBytes(board) >= config.limits.memoryBudgetBytes) {
-      fail("--memory-budget must exceed the leaderboard's " + std::to_string(leaderboardBytes(board) >> 20) +
+      failCommand("server", "--memory-budget must exceed the leaderboard's " + std::to_string(leaderboardBytes(board) >> 20) +
            " MiB (its queue and its peers' uploads)");
     }
     config.limits.memoryBudgetBytes -= leaderboardBytes(board);
     std::string error;
     store = leaderboard::openScoreStore(board.where, error);
-    if (!store) fail(error);
+    if (!store) failCommand("server", error);
     board.config.gameVersion = config.limits.gameVersion;
     board.config.buildId = std::string(buildId());
     board.config.contentHash = contentHash(contentDir());

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "command_failure.h"
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
@@ -20,11 +21,6 @@ struct WheelOptions {
   int car = -1;
   bool json = false;
 };
-
-[[noreturn]] void fail(const std::string& message, int code = 1) {
-  std::cerr << "nearmiss wheel: " << message << "\n";
-  throw CLI::RuntimeError(code);
-}
 
 void print(const WheelOptions& options, const Showroom& before, const PressOutcome& press, const SpinOutcome* spin) {
   if (options.json) {
@@ -57,16 +53,16 @@ void run(const AppOptions& app, const WheelOptions& options) {
   GameSession session(app);
   Player player(session.engine(), false);
   GarageDriver garage(player, session.engine());
-  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
+  if (!player.openMenu()) failCommand("wheel", sayText("the menu scene did not start", "菜单场景没有启动"));
   std::string error;
   // The paint, sticker and wheel prizes dress the car on show.
-  if (options.car >= 0 && !player.browseTo(options.car, error)) fail(error);
+  if (options.car >= 0 && !player.browseTo(options.car, error)) failCommand("wheel", error);
   // The prizes dress a car the player owns, as the garage and the race only take such a car.
   if (const Showroom shown = player.showroom(); !shown.owned) {
-    fail(sayText("car ", "车 ") + std::to_string(shown.carIndex) + " (" + shown.carName + ")" +
+    failCommand("wheel", sayText("car ", "车 ") + std::to_string(shown.carIndex) + " (" + shown.carName + ")" +
          sayText(" is not owned; buy it in the showroom first", " 还没拥有; 先在展厅买下它"));
   }
-  if (!garage.openWheel()) fail(sayText("the lucky wheel cannot be opened", "幸运转盘打不开"));
+  if (!garage.openWheel()) failCommand("wheel", sayText("the lucky wheel cannot be opened", "幸运转盘打不开"));
   const Showroom before = player.showroom();
   SpinOutcome spin;
   PressOutcome press;
@@ -78,7 +74,7 @@ void run(const AppOptions& app, const WheelOptions& options) {
   }
   if (!press.done) {
     if (options.json) print(options, before, press, &spin);
-    fail(press.message);
+    failCommand("wheel", press.message);
   }
   print(options, before, press, options.action == "spin" ? &spin : nullptr);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "command_failure.h"
 #include "app/bounded_file.h"
 #include "app/cli_values.h"
 #include "app/cli_words.h"
@@ -46,11 +47,6 @@ struct WorkerOptions {
   std::string policy, data, result;
 };
 
-[[noreturn]] void fail(const std::string& message, int code = 1) {
-  std::cerr << "nearmiss sim: " << message << "\n";
-  throw CLI::RuntimeError(code);
-}
-
 std::filesystem::path selfExecutable() {
   std::error_code error;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -85,29 +81,29 @@ void writeReport(const PartialResult& run, const std::filesystem::path& out, con
 }
 
 void runSim(const AppOptions& app, const SimOptions& o) {
-  if (o.out.empty()) fail("--out DIR is required", 2);
-  if (o.players < 1 || o.sessions < 1 || o.sessionMinutes <= 0) fail("players, sessions and session minutes must be positive", 2);
+  if (o.out.empty()) failCommand("sim", "--out DIR is required", 2);
+  if (o.players < 1 || o.sessions < 1 || o.sessionMinutes <= 0) failCommand("sim", "players, sessions and session minutes must be positive", 2);
   Shard shard;
   if (!o.shard.empty()) {
     const auto parsed = parseShard(o.shard);
-    if (!parsed) fail("--shard must be K/N with 1 <= K <= N, not \"" + o.shard + "\"", 2);
+    if (!parsed) failCommand("sim", "--shard must be K/N with 1 <= K <= N, not \"" + o.shard + "\"", 2);
     shard = *parsed;
   }
   const std::filesystem::path policyFile =
       std::filesystem::absolute(o.policy.empty() ? contentDir() / "sim" / "policy.json" : std::filesystem::path(o.policy));
   const BoundedRead policyText = readBoundedFile(policyFile);
-  if (!policyText.text) fail(policyText.error, 1);
+  if (!policyText.text) failCommand("sim", policyText.error, 1);
   Policy policy;
   try {
     policy = parsePolicy(*policyText.text, policyFile.string());
   } catch (const std::exception& e) {
-    fail(e.what(), 2);
+    failCommand("sim", e.what(), 2);
   }
   const int jobs = o.jobs > 0 ? o.jobs : usableCores();
   const std::filesystem::path out(o.out);
   std::error_code error;
   std::filesystem::create_directories(out, error);
-  if (error) fail("cannot create " + out.string() + ": " + error.message());
+  if (error) failCommand("sim", "cannot create " + out.string() + ": " + error.message());
 
   RunPlan plan;
   plan.config.players = o.players;
@@ -121,13 +117,13 @@ void runSim(const AppOptions& app, const SimOptions& o) {
   try {
     plan.workDir = makeScratchFolder("nearmiss-sim");
   } catch (const std::exception& e) {
-    fail(e.what());
+    failCommand("sim", e.what());
   }
   plan.executable = selfExecutable();
   try {
     describeContent(plan.config, plan.workDir / "catalogue");
   } catch (const std::exception& e) {
-    fail(e.what());
+    failCommand("sim", e.what());
   }
   std::filesystem::remove_all(plan.workDir / "catalogue");
 
@@ -137,14 +133,14 @@ void runSim(const AppOptions& app, const SimOptions& o) {
   try {
     run.players = runPlayers(plan, policy, std::cerr, isatty(STDERR_FILENO) != 0, stats);
   } catch (const std::exception& e) {
-    fail(e.what());
+    failCommand("sim", e.what());
   }
   std::filesystem::remove_all(plan.workDir, error);
   try {
     writePartial(run, out / kPartialFile);
     if (shard.count == 1) writeReport(run, out, costLine(run, &stats, jobs));
   } catch (const std::exception& e) {
-    fail(e.what());
+    failCommand("sim", e.what());
   }
   char line[160];
   std::snprintf(line, sizeof line, "sim: %zu players, %.2f player-hours in %.1f s (%.2f player-hours per second on %d jobs); ",
@@ -155,7 +151,7 @@ void runSim(const AppOptions& app, const SimOptions& o) {
 }
 
 void runMerge(const SimOptions& o) {
-  if (o.out.empty()) fail("--out DIR is required", 2);
+  if (o.out.empty()) failCommand("sim", "--out DIR is required", 2);
   std::vector<PartialResult> parts;
   try {
     for (const std::string& dir : o.mergeDirs) parts.push_back(readPartial(std::filesystem::path(dir) / kPartialFile));
@@ -166,7 +162,7 @@ void runMerge(const SimOptions& o) {
     std::cout << "sim merge: " << run.players.size() << " players; report in "
               << (std::filesystem::path(o.out) / "report.md").string() << "\n";
   } catch (const std::exception& e) {
-    fail(e.what());
+    failCommand("sim", e.what());
   }
 }
 
@@ -179,7 +175,7 @@ PartialResult runSide(const AppOptions& app, const SimOptions& o, const std::str
   const bool earlier = std::filesystem::is_regular_file(what / kPartialFile, error);
   const std::filesystem::path partial = earlier ? what / kPartialFile : out / kPartialFile;
   const bool folder = std::filesystem::is_directory(what, error);
-  if (!folder && !std::filesystem::is_regular_file(what, error)) fail(side + " is neither a content folder nor a policy file", 2);
+  if (!folder && !std::filesystem::is_regular_file(what, error)) failCommand("sim", side + " is neither a content folder nor a policy file", 2);
   std::vector<std::string> args = {selfExecutable().string(), "--seed", std::to_string(app.seed.value_or(kDefaultSeed)), "sim",
                                    "--players", std::to_string(o.players), "--sessions", std::to_string(o.sessions),
                                    "--session-minutes", std::to_string(o.sessionMinutes), "--out", out.string()};
@@ -191,21 +187,21 @@ PartialResult runSide(const AppOptions& app, const SimOptions& o, const std::str
   if (!earlier) {
     std::filesystem::create_directories(out, error);
     const std::filesystem::path log = out.string() + ".log";
-    if (waitChild(spawnChild(args, environment, log)) != 0) fail("the run of " + side + " failed; see " + log.string());
+    if (waitChild(spawnChild(args, environment, log)) != 0) failCommand("sim", "the run of " + side + " failed; see " + log.string());
   }
   try {
     return readPartial(partial);
   } catch (const std::exception& e) {
-    fail(e.what());
+    failCommand("sim", e.what());
   }
 }
 
 void runCompare(const AppOptions& app, const SimOptions& o) {
-  if (o.out.empty()) fail("--out DIR is required", 2);
+  if (o.out.empty()) failCommand("sim", "--out DIR is required", 2);
   const std::filesystem::path out(o.out);
   std::error_code error;
   std::filesystem::create_directories(out, error);
-  if (error) fail("cannot create " + out.string() + ": " + error.message());
+  if (error) failCommand("sim", "cannot create " + out.string() + ": " + error.message());
   const PartialResult a = runSide(app, o, o.compareA, out / "a");
   const PartialResult b = runSide(app, o, o.compareB, out / "b");
   try {
@@ -216,7 +212,7 @@ void runCompare(const AppOptions& app, const SimOptions& o) {
     if (chart.empty()) std::cerr << "nearmiss sim compare: no chart: " << chartError << "\n";
     writeFile(out / "compare.md", renderCompare(comparison, chart));
   } catch (const std::exception& e) {
-    fail(e.what());
+    failCommand("sim", e.what());
   }
   std::cout << "sim compare: " << a.players.size() << " players on each side; differences in " << (out / "compare.md").string()
             << "\n";
@@ -227,7 +223,7 @@ void runHiddenWorker(const WorkerOptions& o) {
     runWorker({.index = o.player, .sessions = o.sessions, .sessionMinutes = o.sessionMinutes, .seed = o.seed}, o.policy,
               o.data, o.result);
   } catch (const std::exception& e) {
-    fail(e.what());
+    failCommand("sim", e.what());
   }
 }
 

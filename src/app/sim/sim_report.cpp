@@ -16,15 +16,15 @@ using Json = nlohmann::json;
 // Report figures keep two decimals: enough for minutes and coins per hour, and stable to read.
 double round2(double v) { return std::round(v * 100) / 100; }
 
-Json orNull(const std::optional<double>& v) { return v ? Json(round2(*v)) : Json(nullptr); }
+Json roundedOrNull(const std::optional<double>& v) { return v ? Json(round2(*v)) : Json(nullptr); }
 
 Json spreadJson(const std::vector<double>& figure, const Resamples& noise) {
   std::vector<double> values = figure;
-  Json out = {{"p10", orNull(quantileOf(values, 0.1))},
-              {"median", orNull(quantileOf(values, 0.5))},
-              {"p90", orNull(quantileOf(values, 0.9))}};
+  Json out = {{"p10", roundedOrNull(quantileOf(values, 0.1))},
+              {"median", roundedOrNull(quantileOf(values, 0.5))},
+              {"p90", roundedOrNull(quantileOf(values, 0.9))}};
   const Interval interval = noise.of(figure);
-  out["interval"] = {orNull(interval.low), orNull(interval.high)};
+  out["interval"] = {roundedOrNull(interval.low), roundedOrNull(interval.high)};
   return out;
 }
 

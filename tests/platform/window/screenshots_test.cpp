@@ -41,6 +41,7 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
+constexpr float kCoarseFrame = 0.05f;
 
 using testing::mean;
 using testing::pixel;
@@ -75,6 +76,11 @@ public:
 
   void frames(int count) {
     for (int i = 0; i < count; ++i) engine().step(1.0f / 60.0f);
+  }
+  // Plays on for a while in frames of 50 ms, a third as many to draw as at 60 Hz, where what is asserted
+  // after does not hang on the frame rate.
+  void playFor(float seconds) {
+    for (float played = 0; played < seconds; played += kCoarseFrame) engine().step(kCoarseFrame);
   }
   bool press(std::string_view button) {
     const bool pressed = pressButton(engine(), button);
@@ -325,41 +331,45 @@ TEST_F(Screenshots, NightScenesAreDarkerThanDayScenes) {
 
 // The window's faults, at every size from 4:3 to 21:9: widgets cut off, the car lost after the garage, a
 // dialog left over its closed screen.
-TEST(WindowSizes, EveryScreenFitsAndTheCarAndDialogsBehave) {
-  for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1080}}) {
-    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    WindowSession s(width, height);
-    s.frames(3);
-    const auto fits = [&](const char* screen) { EXPECT_EQ(s.cutOff(), std::vector<std::string>{}) << screen; };
-    fits("main");
-    ASSERT_TRUE(s.press(buttons::kShowroom));
-    fits("showroom");
-    ASSERT_TRUE(s.press(buttons::kGarage));
-    ASSERT_TRUE(s.press(buttons::kPaintCategory));
-    ASSERT_TRUE(s.press(buttons::paintItem("Red")));
-    EXPECT_TRUE(s.drawn(std::string(scenes::kConfirmPanel) + "Card")) << "the confirmation opens";
-    fits("garage paint confirmation");
-    // The dialog's backdrop keeps taps from the paints behind it.
-    const auto pink = s.drawn(buttons::paintItem("Pink"));
-    ASSERT_TRUE(pink);
-    s.window().click(pink->centre());
-    s.frames(3);
-    EXPECT_TRUE(s.drawn(std::string(scenes::kConfirmPanel) + "Card"));
-    EXPECT_EQ(s.engine().findObjectOfType<TQ_UpgradeOnay>()->onaylanacakUpgrade->name(), buttons::paintItem("Red"));
-    ASSERT_TRUE(s.press(buttons::kGarageBack));
-    ASSERT_TRUE(s.press(buttons::kCareer));
-    EXPECT_FALSE(s.drawn(std::string(scenes::kConfirmPanel) + "Card")) << "the confirmation closed with the garage";
-    EXPECT_FALSE(s.drawn(buttons::kConfirmYes));
-    fits("career");
-    ASSERT_TRUE(s.press(buttons::kCareerBack));
-    s.frames(150);
-    const Vector2 car = s.carCentre();
-    EXPECT_GT(car.x, 0);
-    EXPECT_LT(car.x, static_cast<float>(width));
-    EXPECT_GT(car.y, 0);
-    EXPECT_LT(car.y, static_cast<float>(height));
-  }
+class WindowSizes : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WindowSizes, EveryScreenFitsAndTheCarAndDialogsBehave) {
+  const auto [width, height] = GetParam();
+  WindowSession s(width, height);
+  s.frames(3);
+  const auto fits = [&](const char* screen) { EXPECT_EQ(s.cutOff(), std::vector<std::string>{}) << screen; };
+  fits("main");
+  ASSERT_TRUE(s.press(buttons::kShowroom));
+  fits("showroom");
+  ASSERT_TRUE(s.press(buttons::kGarage));
+  ASSERT_TRUE(s.press(buttons::kPaintCategory));
+  ASSERT_TRUE(s.press(buttons::paintItem("Red")));
+  EXPECT_TRUE(s.drawn(std::string(scenes::kConfirmPanel) + "Card")) << "the confirmation opens";
+  fits("garage paint confirmation");
+  // The dialog's backdrop keeps taps from the paints behind it.
+  const auto pink = s.drawn(buttons::paintItem("Pink"));
+  ASSERT_TRUE(pink);
+  s.window().click(pink->centre());
+  s.frames(3);
+  EXPECT_TRUE(s.drawn(std::string(scenes::kConfirmPanel) + "Card"));
+  EXPECT_EQ(s.engine().findObjectOfType<TQ_UpgradeOnay>()->onaylanacakUpgrade->name(), buttons::paintItem("Red"));
+  ASSERT_TRUE(s.press(buttons::kGarageBack));
+  ASSERT_TRUE(s.press(buttons::kCareer));
+  EXPECT_FALSE(s.drawn(std::string(scenes::kConfirmPanel) + "Card")) << "the confirmation closed with the garage";
+  EXPECT_FALSE(s.drawn(buttons::kConfirmYes));
+  fits("career");
+  ASSERT_TRUE(s.press(buttons::kCareerBack));
+  s.playFor(2.5f);
+  const Vector2 car = s.carCentre();
+  EXPECT_GT(car.x, 0);
+  EXPECT_LT(car.x, static_cast<float>(width));
+  EXPECT_GT(car.y, 0);
+  EXPECT_LT(car.y, static_cast<float>(height));
 }
+
+INSTANTIATE_TEST_SUITE_P(FromFourThreeToTwentyOneNine, WindowSizes,
+                         ::testing::Values(std::pair{800, 600}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1080}),
+                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
 
 // What the frame drew of each of the words, counted.
 int drawnCount(WindowSession& s, const std::string& words) {
@@ -395,11 +405,11 @@ TEST(WindowGarage, APaintRowSaysOwnedOnceBoughtAndFittedAfterTheSecondPress) {
   }
 }
 
-TEST(WindowSizes, ResumeIsNeitherDrawnNorLiveAfterTheGameOver) {
+TEST(WindowRace, ResumeIsNeitherDrawnNorLiveAfterTheGameOver) {
   WindowSession s(1280, 720);
   std::string error;
   ASSERT_TRUE(s.player().startRace(app::RaceRun{.mode = app::RaceMode::OneWay}, error)) << error;
-  s.frames(200);
+  s.playFor(3.4f);
   EXPECT_EQ(s.cutOff(), std::vector<std::string>{}) << "race";
   ASSERT_TRUE(s.press(buttons::kPause));
   const auto resume = s.drawn(buttons::kResume);
@@ -412,8 +422,8 @@ TEST(WindowSizes, ResumeIsNeitherDrawnNorLiveAfterTheGameOver) {
   auto* race = s.engine().findObjectOfType<KB_GamePlayHandler>();
   ASSERT_TRUE(race && race->player);
   KB_PlayerHandler::OnPlayerDied().raise(race->player->getComponent<KB_PlayerHandler>());
-  for (int i = 0; i < 600 && !resultsShown(s.engine()); ++i) s.frames(1);
-  s.frames(400);
+  for (int i = 0; i < 200 && !resultsShown(s.engine()); ++i) s.playFor(kCoarseFrame);
+  s.playFor(6.7f);
   EXPECT_FALSE(s.drawn(buttons::kResume));
   EXPECT_TRUE(s.drawn(buttons::kRestart));
   EXPECT_EQ(s.cutOff(), std::vector<std::string>{}) << "results";

@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
+constexpr float kCoarseFrame = 0.05f;
 
 using testing::pixel;
 using testing::Rgb;
@@ -71,6 +72,11 @@ protected:
   Engine& engine() { return session_->engine(); }
   void frames(int count) {
     for (int i = 0; i < count; ++i) engine().step(1.0f / 60.0f);
+  }
+  // Plays on for a while in frames of 50 ms, a third as many to draw as at 60 Hz, where what is asserted
+  // after does not hang on the frame rate.
+  void playFor(float seconds) {
+    for (float played = 0; played < seconds; played += kCoarseFrame) engine().step(kCoarseFrame);
   }
   // The next frame; kept in the gallery folder under galleryName when NEARMISS_GALLERY is set.
   Texture shot(const std::string& galleryName = {}) {
@@ -131,10 +137,10 @@ TEST_F(WorldShots, TheShowroomTurnsEachCarAndNoTwoCarsLookAlike) {
   for (const int index : {0, 6, 12}) {
     std::string error;
     ASSERT_TRUE(player_->browseTo(index, error)) << error;
-    frames(30);
+    playFor(0.5f);
     box = carBox();
     const Texture first = shot(index == 12 ? "showroom" : "");
-    frames(60);
+    playFor(1);
     const Texture later = shot();
     const float area = (box[2] - box[0]) * kWidth * (box[3] - box[1]) * kHeight;
     ASSERT_GT(area, 0.03f * kWidth * kHeight) << "the car fills a good part of the view";
@@ -152,8 +158,8 @@ TEST_F(WorldShots, TheShowroomTurnsEachCarAndNoTwoCarsLookAlike) {
 
 // The turntable turns until a plate faces the main camera; null when none does within 20 s.
 const Transform* plateFacingCamera(Engine& engine, const ModApplierBase& applier) {
-  for (int i = 0; i < 1200; ++i) {
-    engine.step(1.0f / 60.0f);
+  for (int i = 0; i < 400; ++i) {
+    engine.step(kCoarseFrame);
     const GameObject* camera = engine.findWithTag("MainCamera");
     if (!camera) continue;
     for (const Handle<GameObject>& plate : {applier.plakaOn, applier.plakaArka}) {
@@ -302,7 +308,7 @@ protected:
 };
 
 TEST_F(RaceShots, FirstPersonShowsTheDashboardAndATurningWheel) {
-  frames(330);
+  playFor(5.5f);
   auto* camera = engine().findObjectOfType<KB_CarCamera>();
   ASSERT_NE(camera, nullptr);
   ASSERT_EQ(camera->cameraMode, CameraMode::FPS);
@@ -322,7 +328,7 @@ TEST_F(RaceShots, ANearMissShakesTheViewAtSpeed) {
   handler()->gameObject().addComponent<Autopilot>().seekNearMisses = true;
   // Round to the chase view from behind the car, kept after the countdown.
   for (int i = 0; i < 3; ++i) camera->ChangeCamera();
-  frames(60 * 20);
+  playFor(20);
   ASSERT_NE(handler(), nullptr);
   const Texture before = shot();
   KB_PlayerHandler::OnNearMiss().raise(handler(), 120, Side::Left);
