@@ -8,7 +8,7 @@ seconds=${1:-60}
 scripts/install-deps.sh
 # Only the fuzz targets and what they link: the game's libraries need no fuzzer instrumentation.
 scripts/build.sh fuzz $(sed -n 's/^nearmiss_fuzz(NAME \([a-z_]*\).*/\1/p' fuzz/*/CMakeLists.txt)
-# One target per core at a time; each prints its report when it ends, so lines do not interleave.
+# Each target prints its report when it ends, so lines do not interleave.
 fuzz_one() {
   local target=$1 name corpus work
   name=$(basename "$(dirname "$target")")
@@ -27,19 +27,16 @@ fuzz_one() {
   rm -rf "$work" "$work.log"
 }
 
+# All targets at once: each runs for a wall-clock bound, so a machine with fewer cores than targets still
+# ends in the given time, with fewer inputs tried.
 status=0
-running=0
+pids=()
 for target in build-fuzz/fuzz/*/nearmiss_fuzz_*; do
   [ -x "$target" ] || continue
-  if [ "$running" -ge "$(nproc)" ]; then
-    wait -n || status=1
-    running=$((running - 1))
-  fi
   fuzz_one "$target" &
-  running=$((running + 1))
+  pids+=($!)
 done
-while [ "$running" -gt 0 ]; do
-  wait -n || status=1
-  running=$((running - 1))
+for pid in "${pids[@]}"; do
+  wait "$pid" || status=1
 done
 exit $status
