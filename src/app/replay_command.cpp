@@ -14,6 +14,7 @@
 #include "build_info.h"
 #include "cli_words.h"
 #include "commands.h"
+#include "game_session.h"
 #include "foundation/prefs_keys.h"
 #include "platform/adbridge/ad_bridge_system.h"
 #include "platform/core/escaped_text.h"
@@ -282,6 +283,7 @@ void loadReplayStart(const replay::Replay& replay) {
 }
 
 void prepareReplayEngine(Engine& engine) {
+  freshPhysicsAtSceneLoads();
   engine.addSystem<SettingsCommitSystem>();
   AdBridgeSystem::of(engine).setPolicy(rewardPolicyOf(AppOptions{}));
   registerScenes(engine);
