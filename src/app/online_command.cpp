@@ -1,7 +1,8 @@
 // nearmiss online: one phone of an online match running the real game, headless and in real time. It opens
 // the menu, signs in under --name, publishes the user info, presses the lobby's match button, waits in the
 // lobby until the countdown loads the room's race scene, races it with the autopilot to the race's end and
-// prints what it saw of the other phone and the results screen.
+// prints what it saw of the other phone and the results screen. The finished race is kept as a replay and
+// uploaded to the leaderboard when one is configured, as play does.
 
 #include <unistd.h>
 
@@ -42,9 +43,11 @@
 #include "race/kb_player_handler.h"
 #include "player.h"
 #include "race_finisher.h"
+#include "race_keeper.h"
 #include "scenes/button_names.h"
 #include "scenes/online_names.h"
 #include "scenes/scene_reader.h"
+#include "score_uploads.h"
 
 namespace nm::app {
 
@@ -115,9 +118,11 @@ struct Seen {
 
 class OnlinePhone {
 public:
-  OnlinePhone(GameSession& session, const OnlineOptions& options, ConnectionSettings settings)
+  OnlinePhone(GameSession& session, const std::filesystem::path& dataDir, const OnlineOptions& options,
+              ConnectionSettings settings)
       : options_(options), settings_(settings), engine_(session.engine()),
         online_(engine_.addSystem<OnlineSystem>(std::make_unique<EnetTransport>(), settings)),
+        keeper_(engine_.addSystem<RaceKeeper>(dataDir, engine_.addSystem<ScoreUploads>())),
         watch_(online_.client()), player_(engine_, true) {}
 
   ~OnlinePhone() {
@@ -333,6 +338,7 @@ private:
       throw OnlineError(sayText("the results screen was not revealed", "结果画面没有出现"));
     }
     noteOpponent();
+    if (keeper_.raceOver()) keeper_.finish(revealedOutcome(engine_, *watched));
     seen_.race.finished = true;
     seen_.race.km = watched->distance;
     seen_.race.points = watched->score;
@@ -387,6 +393,7 @@ private:
   ConnectionSettings settings_;
   Engine& engine_;
   OnlineSystem& online_;
+  RaceKeeper& keeper_;
   RoomWatch watch_;
   Player player_;
   Seen seen_;
@@ -450,7 +457,7 @@ void run(const AppOptions& app, const OnlineOptions& options) {
   {
     GameSession session(seeded);
     try {
-      OnlinePhone phone(session, options, settings);
+      OnlinePhone phone(session, resolveDataDir(seeded), options, settings);
       seen = phone.play();
     } catch (const OnlineError& e) {
       failure = e.what();
