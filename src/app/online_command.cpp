@@ -63,6 +63,7 @@ struct OnlineOptions {
   int distance = 600;  // metres to drive before giving up the race
   double seconds = 60;  // how long to wait in the lobby for a match
   double linger = 60;   // how long a finished phone waits for the other to finish
+  double pace = 1;      // game seconds per real second
   bool json = false;
 };
 
@@ -123,7 +124,7 @@ public:
       : options_(options), settings_(settings), engine_(session.engine()),
         online_(engine_.addSystem<OnlineSystem>(std::make_unique<EnetTransport>(), settings)),
         keeper_(engine_.addSystem<RaceKeeper>(dataDir, engine_.addSystem<ScoreUploads>())),
-        watch_(online_.client()), player_(engine_, true) {}
+        watch_(online_.client()), player_(engine_, true, options.pace) {}
 
   ~OnlinePhone() {
     NetClient& client = online_.client();
@@ -510,6 +511,10 @@ void addOnlineCommand(CLI::App& app, const AppOptions& options) {
       ->capture_default_str()
       ->check(cli::finiteIn(0, 86400));
   online->add_flag("--json", onlineOptions->json, "Print one JSON object");
+  // Not for players: a test's two phones race faster than real time, both at the same pace.
+  online->add_option("--pace", onlineOptions->pace, "Game seconds per real second")
+      ->check(cli::finiteIn(1, 20))
+      ->group("");
   online->callback([&options, onlineOptions] {
     chooseWords(options);
     run(options, *onlineOptions);

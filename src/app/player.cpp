@@ -141,7 +141,7 @@ void Player::frame() {
     const auto now = Clock::now();
     if (nextFrame_ < now - kMaxCatchUp) nextFrame_ = now;
     std::this_thread::sleep_until(nextFrame_);
-    nextFrame_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    nextFrame_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds / pace_));
   }
   engine_.step(kFrameSeconds);
 }

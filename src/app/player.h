@@ -82,7 +82,9 @@ RaceOutcome revealedOutcome(const Engine& engine, const KB_PlayerHandler& car);
 
 class Player {
 public:
-  Player(Engine& engine, bool realtime) : engine_(engine), realtime_(realtime) {}
+  // In real time, `pace` frames are due in the time one frame would take: the game runs that many times
+  // faster than the clock (tests of two phones racing).
+  Player(Engine& engine, bool realtime, double pace = 1) : engine_(engine), realtime_(realtime), pace_(pace) {}
 
   // Loads the menu scene and waits until it has started.
   bool openMenu();
@@ -115,6 +117,7 @@ private:
 
   Engine& engine_;
   bool realtime_;
+  double pace_;
   std::chrono::steady_clock::time_point nextFrame_{};  // when the next real-time frame is due
 };
 

@@ -77,7 +77,8 @@ TEST_F(OnlineCommand, TwoPhonesMeetInTheLobbyRaceTheRoomsSceneSeeingEachOthersCa
     const Outcome stored = run("--data-dir " + dataDir(phone) + " prefs set ServerAddress --string " + address);
     ASSERT_EQ(stored.exitCode, 0) << stored.out;
   }
-  const std::string online = " online --json --server " + address + " --distance 50";
+  // Both phones run the game four times faster than the clock: the race is the same, in fewer seconds.
+  const std::string online = " online --json --server " + address + " --distance 50 --pace 4";
   auto ada = std::async(std::launch::async, [&] { return run("--data-dir " + dataDir("ada") + online + " --name Ada"); });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // so the first has its room when the second looks
   // Bob's name holds an escape sequence that retitles a terminal, a bell and a byte that is not UTF-8.
