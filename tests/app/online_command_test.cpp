@@ -134,18 +134,29 @@ TEST_F(OnlineCommand, TwoPhonesMeetInTheLobbyRaceTheRoomsSceneSeeingEachOthersCa
   ASSERT_EQ(players.size(), 2u) << scores.out;
   EXPECT_EQ(players[0], "Ada");
 
-  std::vector<fs::path> kept;
-  for (const auto& entry : fs::directory_iterator(fs::path(dataDir("ada")) / "replays")) kept.push_back(entry.path());
-  ASSERT_EQ(kept.size(), 1u);
-  std::string error;
-  auto forged = app::readReplayFile(kept[0].string(), error);
-  ASSERT_TRUE(forged) << error;
-  forged->result.points += 5000;
-  const fs::path forgedFile = root_ / "forged.nmreplay";
-  const auto bytes = replay::encodeReplay(*forged);
-  std::ofstream(forgedFile, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const Outcome refused = run("scores --upload " + forgedFile.string() + " --name Eve --server " + address);
-  EXPECT_NE(refused.out.find("departs from its recording"), std::string::npos) << refused.out;
+  // Forged: the maker's race with more points, the joiner's as if it had started in the maker's lane.
+  int forgeries = 0;
+  for (const char* phone : {"ada", "bob"}) {
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(fs::path(dataDir(phone)) / "replays")) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << phone;
+    std::string error;
+    auto forged = app::readReplayFile(kept[0].string(), error);
+    ASSERT_TRUE(forged) << error;
+    if (forged->start == replay::Start::RoomJoiner) {
+      forged->start = replay::Start::RoomMaker;
+    } else {
+      EXPECT_EQ(forged->start, replay::Start::RoomMaker) << phone;
+      forged->result.points += 5000;
+    }
+    const fs::path forgedFile = root_ / (std::string(phone) + "-forged.nmreplay");
+    const auto bytes = replay::encodeReplay(*forged);
+    std::ofstream(forgedFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const Outcome refused = run("scores --upload " + forgedFile.string() + " --name Eve" + std::to_string(forgeries++) +
+                                " --server " + address);
+    EXPECT_NE(refused.out.find("departs from its recording"), std::string::npos) << phone << ": " << refused.out;
+  }
 }
 
 TEST_F(OnlineCommand, AServiceThatCannotBeReachedOrRefusesTheVersionEndsWithAClearMessage) {
