@@ -72,6 +72,7 @@ constexpr double kSignInSeconds = 10;
 constexpr double kConnectSeconds = 3;
 constexpr double kMaxRaceSeconds = 10 * 60;
 constexpr double kMaxRevealSeconds = 60;
+constexpr double kMaxPace = 20;
 
 class OnlineError : public std::runtime_error {
 public:
@@ -512,11 +513,13 @@ void addOnlineCommand(CLI::App& app, const AppOptions& options) {
       ->check(cli::finiteIn(0, 86400));
   online->add_flag("--json", onlineOptions->json, "Print one JSON object");
   // Not for players: a test's two phones race faster than real time, both at the same pace.
-  online->add_option("--pace", onlineOptions->pace, "Game seconds per real second")
-      ->check(cli::finiteIn(1, 20))
-      ->group("");
+  // CLI11 leaves a hidden option's name out of its messages, so the range is checked with the others' words.
+  online->add_option("--pace", onlineOptions->pace, "Game seconds per real second")->group("");
   online->callback([&options, onlineOptions] {
     chooseWords(options);
+    if (!(onlineOptions->pace >= 1 && onlineOptions->pace <= kMaxPace)) {
+      fail("--pace: expected a finite number from 1 to " + std::to_string(static_cast<int>(kMaxPace)), 2);
+    }
     run(options, *onlineOptions);
   });
 }
