@@ -8,6 +8,8 @@
 #include "foundation/localization.h"
 #include "platform/adbridge/ad_bridge_system.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_renewal.h"
+#include "platform/physics/physics_world.h"
 #include "platform/core/random.h"
 #include "platform/settings/prefs.h"
 #include "platform/settings/settings_commit_system.h"
@@ -35,7 +37,16 @@ WritableSettings openOrExit(const std::filesystem::path& dataDir) {
   }
 }
 
+// Objects kept across loads stay in the world they are in.
+std::unique_ptr<EngineSystem> freshPhysics(Engine& engine, EngineSystem& system) {
+  const auto* world = dynamic_cast<const PhysicsWorld*>(&system);
+  if (!world || world->bodyCount() > 0 || world->colliderCount() > 0) return nullptr;
+  return std::make_unique<PhysicsWorld>(engine);
+}
+
 }  // namespace
+
+void freshPhysicsAtSceneLoads() { renewAtSceneLoads(&freshPhysics); }
 
 GameSession::GameSession(const AppOptions& options)
     : log_(options.log.empty() ? nullptr : std::make_unique<LogFile>(options.log)),
@@ -44,6 +55,7 @@ GameSession::GameSession(const AppOptions& options)
   if (!options.lang.empty()) Prefs::setInt(kLanguageKey, options.lang == "en" ? 1 : 0);
   Random::seed(seedOf(options));
   SocialSystem::setDefaultProfileFolder(resolveDataDir(options) / "profile");
+  freshPhysicsAtSceneLoads();
   engine_.emplace();
   engine_->addSystem<SettingsCommitSystem>();
   AdBridgeSystem::of(*engine_).setPolicy(rewardPolicyOf(options));

@@ -14,6 +14,10 @@
 
 namespace nm::app {
 
+// Every scene load of this process's engines makes the physics world afresh (platform/core/scene_renewal.h),
+// so that a race played after others in one engine runs as a replay of it runs in a new engine.
+void freshPhysicsAtSceneLoads();
+
 class GameSession {
 public:
   // A store that cannot be locked, opened or read is one line on stderr and CLI::RuntimeError(1), so

@@ -1,7 +1,8 @@
 // nearmiss online: one phone of an online match running the real game, headless and in real time. It opens
 // the menu, signs in under --name, publishes the user info, presses the lobby's match button, waits in the
 // lobby until the countdown loads the room's race scene, races it with the autopilot to the race's end and
-// prints what it saw of the other phone and the results screen.
+// prints what it saw of the other phone and the results screen. The finished race is kept as a replay and
+// uploaded to the leaderboard when one is configured, as play does.
 
 #include <unistd.h>
 
@@ -42,9 +43,11 @@
 #include "race/kb_player_handler.h"
 #include "player.h"
 #include "race_finisher.h"
+#include "race_keeper.h"
 #include "scenes/button_names.h"
 #include "scenes/online_names.h"
 #include "scenes/scene_reader.h"
+#include "score_uploads.h"
 
 namespace nm::app {
 
@@ -60,6 +63,7 @@ struct OnlineOptions {
   int distance = 600;  // metres to drive before giving up the race
   double seconds = 60;  // how long to wait in the lobby for a match
   double linger = 60;   // how long a finished phone waits for the other to finish
+  double pace = 1;      // game seconds per real second
   bool json = false;
 };
 
@@ -68,6 +72,7 @@ constexpr double kSignInSeconds = 10;
 constexpr double kConnectSeconds = 3;
 constexpr double kMaxRaceSeconds = 10 * 60;
 constexpr double kMaxRevealSeconds = 60;
+constexpr double kMaxPace = 20;
 
 class OnlineError : public std::runtime_error {
 public:
@@ -115,10 +120,12 @@ struct Seen {
 
 class OnlinePhone {
 public:
-  OnlinePhone(GameSession& session, const OnlineOptions& options, ConnectionSettings settings)
+  OnlinePhone(GameSession& session, const std::filesystem::path& dataDir, const OnlineOptions& options,
+              ConnectionSettings settings)
       : options_(options), settings_(settings), engine_(session.engine()),
         online_(engine_.addSystem<OnlineSystem>(std::make_unique<EnetTransport>(), settings)),
-        watch_(online_.client()), player_(engine_, true) {}
+        keeper_(engine_.addSystem<RaceKeeper>(dataDir, engine_.addSystem<ScoreUploads>())),
+        watch_(online_.client()), player_(engine_, true, options.pace) {}
 
   ~OnlinePhone() {
     NetClient& client = online_.client();
@@ -333,6 +340,7 @@ private:
       throw OnlineError(sayText("the results screen was not revealed", "结果画面没有出现"));
     }
     noteOpponent();
+    if (keeper_.raceOver()) keeper_.finish(revealedOutcome(engine_, *watched));
     seen_.race.finished = true;
     seen_.race.km = watched->distance;
     seen_.race.points = watched->score;
@@ -387,6 +395,7 @@ private:
   ConnectionSettings settings_;
   Engine& engine_;
   OnlineSystem& online_;
+  RaceKeeper& keeper_;
   RoomWatch watch_;
   Player player_;
   Seen seen_;
@@ -450,7 +459,7 @@ void run(const AppOptions& app, const OnlineOptions& options) {
   {
     GameSession session(seeded);
     try {
-      OnlinePhone phone(session, options, settings);
+      OnlinePhone phone(session, resolveDataDir(seeded), options, settings);
       seen = phone.play();
     } catch (const OnlineError& e) {
       failure = e.what();
@@ -503,8 +512,14 @@ void addOnlineCommand(CLI::App& app, const AppOptions& options) {
       ->capture_default_str()
       ->check(cli::finiteIn(0, 86400));
   online->add_flag("--json", onlineOptions->json, "Print one JSON object");
+  // Not for players: a test's two phones race faster than real time, both at the same pace.
+  // CLI11 leaves a hidden option's name out of its messages, so the range is checked with the others' words.
+  online->add_option("--pace", onlineOptions->pace, "Game seconds per real second")->group("");
   online->callback([&options, onlineOptions] {
     chooseWords(options);
+    if (!(onlineOptions->pace >= 1 && onlineOptions->pace <= kMaxPace)) {
+      fail("--pace: expected a finite number from 1 to " + std::to_string(static_cast<int>(kMaxPace)), 2);
+    }
     run(options, *onlineOptions);
   });
 }

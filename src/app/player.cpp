@@ -31,6 +31,7 @@ namespace nm::app {
 namespace {
 
 constexpr float kFrameSeconds = 0.02f;
+constexpr std::chrono::milliseconds kMaxCatchUp{250};
 // The reveal runs on real time after the race; it takes seconds.
 constexpr double kMaxRevealSeconds = 120;
 // Above the escape limit, so that the bomb meter stays full while the run lasts.
@@ -132,13 +133,17 @@ std::string raceModeWord(RaceMode mode) {
 }
 
 void Player::frame() {
-  if (!realtime_) {
-    engine_.step(kFrameSeconds);
-    return;
+  if (realtime_) {
+    // Frames of the same length as headless ones, paced to the clock, so that a race runs as it would
+    // headless and a replay of it drives again. A machine that falls behind catches up for a moment at
+    // most; then the game runs slower instead.
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    if (nextFrame_ < now - kMaxCatchUp) nextFrame_ = now;
+    std::this_thread::sleep_until(nextFrame_);
+    nextFrame_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds / pace_));
   }
-  const auto started = std::chrono::steady_clock::now();
-  std::this_thread::sleep_until(started + std::chrono::duration<float>(kFrameSeconds));
-  engine_.step(std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count());
+  engine_.step(kFrameSeconds);
 }
 
 bool Player::stepUntil(const std::function<bool()>& done, double maxSeconds) {
@@ -237,6 +242,10 @@ bool Player::startRace(const RaceRun& run, std::string& error) {
     if (error.empty()) error = sayText("the mode button cannot be pressed", "模式按钮按不了");
     return false;
   }
+  return waitForRaceCar(error);
+}
+
+bool Player::waitForRaceCar(std::string& error) {
   if (!stepUntil([] { return playerHandler() != nullptr; }, 30)) {
     error = sayText("the race scene did not start", "比赛场景没有启动");
     return false;
@@ -340,13 +349,21 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
     outcome.failure = sayText("the results screen was not revealed", "结果画面没有出现");
     return outcome;
   }
+  const double simulated = outcome.simulatedSeconds;
+  outcome = revealedOutcome(engine_, *watched);
+  outcome.simulatedSeconds = simulated;
+  return outcome;
+}
+
+RaceOutcome revealedOutcome(const Engine& engine, const KB_PlayerHandler& car) {
+  RaceOutcome outcome;
   outcome.finished = true;
-  outcome.km = watched->distance;
-  outcome.points = watched->score;
-  outcome.nearMisses = watched->nearMisses;
-  outcome.money = watched->money;
-  outcome.tokens = watched->tokenForGame;
-  outcome.screen = screenOf(engine_);
+  outcome.screen = screenOf(engine);
+  outcome.km = car.distance;
+  outcome.points = car.score;
+  outcome.nearMisses = car.nearMisses;
+  outcome.money = car.money;
+  outcome.tokens = car.tokenForGame;
   return outcome;
 }
 

@@ -3,6 +3,7 @@
 // lets frames pass, and reads what the screen shows. Headless it steps as fast as it can; in real time it
 // paces frames to the clock.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,10 @@
 #include "input_script.h"
 #include "platform/autopilot/autopilot.h"
 #include "platform/core/engine.h"
+
+namespace nm {
+class KB_PlayerHandler;
+}
 
 namespace nm::app {
 
@@ -72,9 +77,14 @@ struct RaceOutcome {
   int tokens = 0;
 };
 
+// The race's figures and its results screen, read once the results have been revealed.
+RaceOutcome revealedOutcome(const Engine& engine, const KB_PlayerHandler& car);
+
 class Player {
 public:
-  Player(Engine& engine, bool realtime) : engine_(engine), realtime_(realtime) {}
+  // In real time, `pace` frames are due in the time one frame would take: the game runs that many times
+  // faster than the clock (tests of two phones racing).
+  Player(Engine& engine, bool realtime, double pace = 1) : engine_(engine), realtime_(realtime), pace_(pace) {}
 
   // Loads the menu scene and waits until it has started.
   bool openMenu();
@@ -92,6 +102,8 @@ public:
   bool startCareerMission(std::string& error);
   // Drives the loaded race with the autopilot until the results have been revealed.
   RaceOutcome driveRace(const RaceRun& run, const std::function<void(const RaceProgress&)>& onProgress);
+  // Waits until the loading race scene has its player car.
+  bool waitForRaceCar(std::string& error);
   // Presses the results screen's main-menu button and waits for the menu.
   bool backToMenu();
 
@@ -105,6 +117,8 @@ private:
 
   Engine& engine_;
   bool realtime_;
+  double pace_;
+  std::chrono::steady_clock::time_point nextFrame_{};  // when the next real-time frame is due
 };
 
 std::optional<RaceMode> raceModeFromName(std::string_view name);

@@ -10,6 +10,7 @@
 #include "foundation/prefs_keys.h"
 #include "ghost_car.h"
 #include "platform/core/engine.h"
+#include "online/online_system.h"
 #include "platform/core/random.h"
 #include "platform/framework/game_settings.h"
 #include "platform/framework/options.h"
@@ -93,17 +94,25 @@ void RaceKeeper::startRace(Engine& engine) {
 }
 
 void RaceKeeper::record(const Engine& engine, const GameObject& car, DV_CarController& controller) {
+  // A room's race follows the seed the lobby's countdown set (online_system.h), not the menu's.
+  const OnlineSystem* online = OnlineSystem::of(engine);
+  const bool inRoom = online && online->inRoom();
+  const std::uint32_t seed = inRoom ? online->roomRaceSeed() : seed_;
+  const replay::Start start = !inRoom                              ? replay::Start::Menu
+                              : online->client().isMasterClient() ? replay::Start::RoomMaker
+                                                                  : replay::Start::RoomJoiner;
   const std::vector<SettingsEntry> stored = Prefs::store().entries();
   const int carIndex = Prefs::getInt(keys::kSelectedPlayerCarIndex);
   race_ = replay::Replay{.buildId = std::string(buildId()),
                          .contentHash = thisContentHash(),
-                         .seed = seed_,
+                         .seed = seed,
                          .scene = engine.sceneBuildIndex(),
+                         .start = start,
                          .modeSetup = replay::modeSetupOf(Prefs::store()),
                          .carIndex = carIndex,
                          .car = replay::carSettingsOf(stored, car.name()),
                          .player = replay::playerSettingsOf(stored, car.name())};
-  recorder_ = replay::recordDriver(controller, seed_);
+  recorder_ = replay::recordDriver(controller, seed);
 }
 
 bool RaceKeeper::raceOver() const {

@@ -4,8 +4,10 @@
 //
 // A kept race must drive again as it was played: each time the menu opens, the engine's generator restarts
 // from a fresh seed, which the race's replay names, and the stored settings are taken when the race scene
-// has loaded. A replay drives again from its seed through the same menu (nearmiss replay). A race restarted
-// from the pause menu has its ghost but is not kept: it did not start from the menu.
+// has loaded. An online room's race starts from the seed the room names instead, which the lobby's
+// countdown sets (online/online_system.h). A replay drives again from its seed through the same menu
+// (nearmiss replay). A race restarted from the pause menu has its ghost but is not kept: it did not start
+// from the menu.
 
 #include <cstdint>
 #include <filesystem>

@@ -14,6 +14,7 @@
 #include "build_info.h"
 #include "cli_words.h"
 #include "commands.h"
+#include "game_session.h"
 #include "foundation/prefs_keys.h"
 #include "platform/adbridge/ad_bridge_system.h"
 #include "platform/core/escaped_text.h"
@@ -22,7 +23,10 @@
 #include "platform/settings/prefs.h"
 #include "platform/settings/settings_commit_system.h"
 #include "platform/vehicle/dv_car_controller.h"
+#include "menu/kb_main_menu_handler.h"
+#include "online/online_race.h"
 #include "race/kb_game_play_handler.h"
+#include "scenes/button_names.h"
 #include "replay/input_playback.h"
 #include "replay/replay_codec.h"
 #include "replay/settings_snapshot.h"
@@ -34,6 +38,8 @@ namespace {
 
 // After the recorded end: the countdown before the release, the reveal, and room for a run that departs.
 constexpr double kExtraRaceSeconds = 60;
+// The menu's asynchronous load of a race scene takes a few frames.
+constexpr int kSceneLoadFrames = 50;
 
 struct ReplayOptions {
   std::string file;
@@ -111,6 +117,36 @@ DV_CarController* raceCar() {
   return car ? car->getComponent<DV_CarController>() : nullptr;
 }
 
+// The room's joiner started one lane over: moved where the online race moves it, before the first physics
+// step.
+class JoinerLane final : public Component {
+public:
+  void start() override {
+    KB_GamePlayHandler* race = KB_GamePlayHandler::Instance();
+    if (GameObject* car = race ? race->player.get() : nullptr) OnlineRace::moveToJoinerLane(*car);
+    engine().destroy(gameObject());
+  }
+};
+
+// The lobby's start of a room's race, without the room: the countdown's end seeds the generator with the
+// room's seed and loads the room's scene from the menu.
+bool startAsInRoom(Player& player, Engine& engine, const replay::Replay& r, std::string& error) {
+  player.pressIfShown(buttons::kSelectCar);
+  player.pressIfShown(buttons::kShowroomBack);
+  KB_MainMenuHandler* menu = KB_MainMenuHandler::Instance();
+  if (!menu) {
+    error = "the menu has no main menu to start the room's race";
+    return false;
+  }
+  Random::seed(r.seed);
+  menu->SelectModeMulti(r.scene);
+  for (int frame = 0; frame < kSceneLoadFrames && engine.sceneBuildIndex() != r.scene; ++frame) player.frame();
+  if (engine.sceneBuildIndex() == r.scene && r.start == replay::Start::RoomJoiner) {
+    engine.createObject("Joiner lane").addComponent<JoinerLane>();
+  }
+  return player.waitForRaceCar(error);
+}
+
 // The race set-up as the menu made it for this engine; refused or departing verdicts say why not.
 std::optional<ReplayVerdict> startAsRecorded(Player& player, Engine& engine, const replay::Replay& r) {
   const std::optional<int> modeIndex = intSetting(r.modeSetup, keys::kSelectedModeIndex);
@@ -123,7 +159,8 @@ std::optional<ReplayVerdict> startAsRecorded(Player& player, Engine& engine, con
   if (!player.openMenu()) return refused("the menu scene did not start");
   if (!player.browseTo(r.carIndex, error)) return refused(error);
   if (!player.showroom().owned) return refused("car " + std::to_string(r.carIndex) + " is not owned in the replay's settings");
-  if (!player.startRace(run, error)) return refused(error);
+  const bool started = r.start == replay::Start::Menu ? player.startRace(run, error) : startAsInRoom(player, engine, r, error);
+  if (!started) return refused(error);
   const auto departs = [](std::string what) {
     return ReplayVerdict{.kind = ReplayVerdict::Kind::Departs, .reason = std::move(what), .step = 0};
   };
@@ -282,6 +319,7 @@ void loadReplayStart(const replay::Replay& replay) {
 }
 
 void prepareReplayEngine(Engine& engine) {
+  freshPhysicsAtSceneLoads();
   engine.addSystem<SettingsCommitSystem>();
   AdBridgeSystem::of(engine).setPolicy(rewardPolicyOf(AppOptions{}));
   registerScenes(engine);

@@ -31,6 +31,11 @@ bool OnlineRace::saysRaceOver(const net::NetPlayer& player) {
   return over && *over;
 }
 
+void OnlineRace::moveToJoinerLane(GameObject& car) {
+  Transform& at = car.transform();
+  at.setPosition(at.position() + at.rotation() * Vector3{kJoinerLaneOffset, 0, 0});
+}
+
 void OnlineRace::onEnable() {
   OnlineSystem* online = OnlineSystem::of(engine());
   if (!online) return;
@@ -48,6 +53,14 @@ void OnlineRace::onDisable() {
   if (!listening_) return;
   listening_ = false;
   if (OnlineSystem* online = OnlineSystem::of(engine())) online->client().removeCallbackTarget(*this);
+}
+
+// The race controller spawns the car as it starts, before this.
+void OnlineRace::start() {
+  const OnlineSystem* online = OnlineSystem::of(engine());
+  KB_GamePlayHandler* race = raceController.get();
+  GameObject* car = race ? race->player.get() : nullptr;
+  if (online && online->client().inRoom() && !online->client().isMasterClient() && car) moveToJoinerLane(*car);
 }
 
 void OnlineRace::update() {
@@ -71,10 +84,6 @@ void OnlineRace::createLocalCar() {
   GameObject* car = race ? race->player.get() : nullptr;
   if (!online || !online->client().inRoom() || !car) return;
   requested_ = true;
-  if (!online->client().isMasterClient()) {
-    Transform& at = car->transform();
-    at.setPosition(at.position() + at.rotation() * Vector3{kJoinerLaneOffset, 0, 0});
-  }
   const std::string model = car->name().substr(0, car->name().rfind("(Clone)"));
   const Vector3 p = car->transform().position();
   const Quaternion q = car->transform().rotation();
@@ -145,6 +154,8 @@ void OnlineRace::spawnOpponentCar(const net::CreatedObject& object) {
     // It must not announce itself as the player's car, nor touch the local car before it is stripped.
     if (auto* handler = car.getComponent<KB_PlayerHandler>()) handler->setEnabled(false);
     for (Collider* collider : car.getComponentsInChildren<Collider>(true)) collider->setEnabled(false);
+    // Nor take part in the simulation: the local race runs as it would without it, so it drives again.
+    if (auto* body = car.getComponent<Rigidbody>()) body->setEnabled(false);
     auto& sync = car.addComponent<ZefroCarScriptManager>();
     sync.m_View = identity;
     sync.rBody = car.getComponent<Rigidbody>();

@@ -17,6 +17,7 @@
 
 namespace nm {
 
+class GameObject;
 class KB_GamePlayHandler;
 
 class OnlineRace : public Component, private net::NetCallbacks {
@@ -27,12 +28,16 @@ public:
   static constexpr std::string_view kRaceOver = netkeys::kRaceOver;
 
   static bool saysRaceOver(const net::NetPlayer& player);
+  // Puts the joiner's car in its lane. Done before the race's first physics step, where a replay of the
+  // race does it too.
+  static void moveToJoinerLane(GameObject& car);
 
   // Scene data.
   Handle<KB_GamePlayHandler> raceController;
 
   void onEnable() override;
   void onDisable() override;
+  void start() override;
   void update() override;
 
 private:

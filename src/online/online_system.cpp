@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace nm {
 
@@ -27,6 +28,11 @@ net::NetView* OnlineSystem::view(std::int32_t viewId) {
 
 void OnlineSystem::bindCar(std::int32_t viewId, GameObject& car) {
   if (auto found = objects_.find(viewId); found != objects_.end()) found->second.car = car;
+}
+
+void OnlineSystem::seedRoomRace(std::uint32_t seed) {
+  raceSeed_ = seed;
+  Random::seed(seed);
 }
 
 void OnlineSystem::abandonRoom(const std::string& why) {

@@ -50,6 +50,11 @@ public:
   // Empty unless a room was abandoned.
   const std::string& abandoned() const { return abandoned_; }
 
+  // Seeds the engine's generator for the room's race, as the lobby's countdown ends; the seed is kept for
+  // whoever keeps the race.
+  void seedRoomRace(std::uint32_t seed);
+  std::uint32_t roomRaceSeed() const { return raceSeed_; }
+
   bool inRoom() const override { return client_.inRoom(); }
   // A car without a network identity yet is one this phone made itself.
   bool isMine(const NetworkedView* view) const override;
@@ -65,6 +70,7 @@ private:
   net::NetClient client_;
   std::map<std::int32_t, RoomObject> objects_;  // declared after the client: views detach before it goes
   std::string abandoned_;
+  std::uint32_t raceSeed_ = 0;
 };
 
 }  // namespace nm

@@ -44,6 +44,16 @@ std::string sceneFault(const net::RoomInfo& room, int& scene) {
   return {};
 }
 
+std::string raceSeedFault(const net::RoomInfo& room, std::optional<std::uint32_t>& seed) {
+  seed.reset();
+  const auto found = room.customProperties.find(kRaceSeedKey);
+  if (found == room.customProperties.end() || found->second.isNull()) return {};
+  const auto* value = found->second.get<std::int32_t>();
+  if (!value) return "the room's race seed is a " + std::string(toString(found->second.kind()));
+  seed = static_cast<std::uint32_t>(*value);
+  return {};
+}
+
 std::string carFault(const net::PropertyTable& properties) {
   std::string fault;
   if (const auto* car = property<std::string>(properties, netkeys::kSelectedCar, fault); car && !inCatalogue(*car)) {

@@ -1,7 +1,9 @@
 #include "online/zefro_menu_manager.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include "foundation/localization.h"
 #include "foundation/network_keys.h"
@@ -35,6 +37,7 @@ void setText(const Handle<Text>& label, std::string text) {
 }
 
 std::string key(std::string_view k) { return std::string(k); }
+std::int32_t anySeed() { return Random::range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()); }
 
 // The countdown's line for whole seconds left.
 std::string startsIn(int seconds) { return formatText(localized("MatchCountdownFormat", "{0}"), {std::to_string(seconds)}); }
@@ -106,6 +109,7 @@ void ZefroMenuManager::MatchWithUser() {
 void ZefroMenuManager::onJoinRandomFailed(std::int32_t, std::string_view) {
   net::RoomOptions options{.maxPlayers = 2, .isVisible = true, .isOpen = true, .customRoomProperties = {}};
   roomProps[key(netkeys::kScene)] = std::int32_t{Random::range(1, 10)};
+  roomProps[key(kRaceSeedKey)] = anySeed();
   options.customRoomProperties = roomProps;
   const std::string roomName = std::to_string(Random::range(0, kRoomNameLimit));
   OnlineSystem::of(engine())->client().createRoom(roomName, std::move(options));
@@ -217,11 +221,14 @@ void ZefroMenuManager::update() {
 
   isTimerStart = false;
   int sceneIndex = 0;
-  const std::string fault = sceneFault(*online->client().room(), sceneIndex);
+  std::optional<std::uint32_t> seed;
+  std::string fault = sceneFault(*online->client().room(), sceneIndex);
+  if (fault.empty()) fault = raceSeedFault(*online->client().room(), seed);
   if (!fault.empty()) {
     online->abandonRoom(fault);
     return;
   }
+  online->seedRoomRace(seed ? *seed : static_cast<std::uint32_t>(anySeed()));
   if (KB_MainMenuHandler* menu = mainMenuHandler.get()) {
     menu->SelectModeMulti(sceneIndex);
   } else {

@@ -70,11 +70,17 @@ struct Result {
   bool operator==(const Result&) const = default;
 };
 
+// How the race scene was reached: from the menu's mode buttons, or by an online room's countdown, which
+// names the scene and the seed, as the phone that made the room or the one that joined it (its car starts
+// one lane over).
+enum class Start : std::uint8_t { Menu, RoomMaker, RoomJoiner };
+
 struct Replay {
   std::string buildId;      // the executable that recorded it
   std::string contentHash;  // of the content folder it raced on
-  std::uint32_t seed = 0;   // the engine's random generator at the session's start
+  std::uint32_t seed = 0;   // the engine's random generator at the menu's start, or the room's seed
   int scene = 0;            // the race scene's build number, 1..9
+  Start start = Start::Menu;
   // The race set-up keys as the menu left them for the race scene (mode, road, time-attack distance ...).
   std::vector<SettingsEntry> modeSetup;
   int carIndex = 0;  // catalogue index of the raced car

@@ -221,6 +221,7 @@ std::vector<std::uint8_t> encodeReplay(const Replay& replay) {
   out.text(replay.contentHash);
   out.varint(replay.seed);
   out.signedVarint(replay.scene);
+  out.byte(static_cast<std::uint8_t>(replay.start));
   writeEntries(out, replay.modeSetup);
   out.signedVarint(replay.carIndex);
   writeEntries(out, replay.car);
@@ -255,6 +256,9 @@ DecodeResult decodeReplay(std::span<const std::uint8_t> bytes) {
   if (seed > std::numeric_limits<std::uint32_t>::max()) in.fail("the seed does not fit 32 bits");
   replay.seed = static_cast<std::uint32_t>(seed);
   replay.scene = in.int32("the scene");
+  const std::uint8_t start = in.byte();
+  if (start > static_cast<std::uint8_t>(Start::RoomJoiner)) in.fail("the race's start is not one this build knows");
+  replay.start = static_cast<Start>(start);
   replay.modeSetup = readEntries(in, "the number of race set-up keys");
   replay.carIndex = in.int32("the car index");
   replay.car = readEntries(in, "the number of car keys");

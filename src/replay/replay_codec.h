@@ -22,7 +22,7 @@
 
 namespace nm::replay {
 
-inline constexpr std::uint16_t kFormatVersion = 1;
+inline constexpr std::uint16_t kFormatVersion = 2;
 // A replay file larger than this is refused unread: half an hour of race fits several times over.
 inline constexpr std::size_t kMaxReplayBytes = 4u * 1024u * 1024u;
 // Driver steps: half an hour of race.

@@ -10,16 +10,20 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 #include "platform/net/enet_transport.h"
 #include "platform/net/net_client.h"
 #include "platform/net/phone.h"
 #include "platform/net/server_process.h"
+#include "replay/replay_codec.h"
+#include "replay_drive.h"
 
 namespace nm {
 namespace {
@@ -62,10 +66,19 @@ protected:
   fs::path root_;
 };
 
-TEST_F(OnlineCommand, TwoPhonesMeetInTheLobbyAndRaceTheRoomsSceneSeeingEachOthersCar) {
-  net::testing::ServerProcess server;
+// Each phone has the service stored as its leaderboard, so each keeps its race and uploads it: the
+// service drives both again and records them, and refuses one whose result was edited.
+TEST_F(OnlineCommand, TwoPhonesMeetInTheLobbyRaceTheRoomsSceneSeeingEachOthersCarAndUploadTheirRaces) {
+  fs::create_directories(root_);
+  net::testing::ServerProcess server({"--leaderboard", (root_ / "scores.db").string(), "--verify-jobs", "2"});
   ASSERT_NE(server.port(), 0) << "the server did not start";
-  const std::string online = " online --json --server 127.0.0.1:" + std::to_string(server.port()) + " --distance 50";
+  const std::string address = "127.0.0.1:" + std::to_string(server.port());
+  for (const char* phone : {"ada", "bob"}) {
+    const Outcome stored = run("--data-dir " + dataDir(phone) + " prefs set ServerAddress --string " + address);
+    ASSERT_EQ(stored.exitCode, 0) << stored.out;
+  }
+  // Both phones run the game four times faster than the clock: the race is the same, in fewer seconds.
+  const std::string online = " online --json --server " + address + " --distance 50 --pace 4";
   auto ada = std::async(std::launch::async, [&] { return run("--data-dir " + dataDir("ada") + online + " --name Ada"); });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // so the first has its room when the second looks
   // Bob's name holds an escape sequence that retitles a terminal, a bell and a byte that is not UTF-8.
@@ -106,6 +119,44 @@ TEST_F(OnlineCommand, TwoPhonesMeetInTheLobbyAndRaceTheRoomsSceneSeeingEachOther
   EXPECT_NE(shown(adaSaw, "Starting Match In: 3 Secs"), shown(bobSaw, "Starting Match In: 3 Secs"));
   EXPECT_TRUE(shown(adaSaw, "Starting Match In: 0 Secs.."));
   EXPECT_TRUE(shown(bobSaw, "Starting Match In: 0 Secs.."));
+
+  // A phone's exit waits for its upload's verdict.
+  const Outcome scores = run("scores --json --server " + address);
+  ASSERT_EQ(scores.exitCode, 0) << scores.out;
+  const auto rows = nlohmann::json::parse(scores.out, nullptr, false);
+  ASSERT_FALSE(rows.is_discarded()) << scores.out;
+  std::vector<std::string> players;
+  for (const auto& row : rows.at("scores")) {
+    players.push_back(row.at("player").get<std::string>());
+    EXPECT_EQ(row.at("scene"), adaSaw.at("scene"));
+  }
+  std::sort(players.begin(), players.end());
+  ASSERT_EQ(players.size(), 2u) << scores.out;
+  EXPECT_EQ(players[0], "Ada");
+
+  // Forged: the maker's race with more points, the joiner's as if it had started in the maker's lane.
+  int forgeries = 0;
+  for (const char* phone : {"ada", "bob"}) {
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(fs::path(dataDir(phone)) / "replays")) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << phone;
+    std::string error;
+    auto forged = app::readReplayFile(kept[0].string(), error);
+    ASSERT_TRUE(forged) << error;
+    if (forged->start == replay::Start::RoomJoiner) {
+      forged->start = replay::Start::RoomMaker;
+    } else {
+      EXPECT_EQ(forged->start, replay::Start::RoomMaker) << phone;
+      forged->result.points += 5000;
+    }
+    const fs::path forgedFile = root_ / (std::string(phone) + "-forged.nmreplay");
+    const auto bytes = replay::encodeReplay(*forged);
+    std::ofstream(forgedFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const Outcome refused = run("scores --upload " + forgedFile.string() + " --name Eve" + std::to_string(forgeries++) +
+                                " --server " + address);
+    EXPECT_NE(refused.out.find("departs from its recording"), std::string::npos) << phone << ": " << refused.out;
+  }
 }
 
 TEST_F(OnlineCommand, AServiceThatCannotBeReachedOrRefusesTheVersionEndsWithAClearMessage) {

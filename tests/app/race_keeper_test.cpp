@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "commands.h"
 #include "finished_race.h"
@@ -109,34 +110,37 @@ replay::Replay keptOnEveryScene(const std::filesystem::path& data) {
   return *race;
 }
 
-TEST(RaceKeeper, FinishedRacesAreKeptAndTheFirstDrivesAgainToTheSameFigures) {
+TEST(RaceKeeper, EveryRaceOfASessionIsKeptAndDrivesAgainToTheSameFigures) {
   testing::TempDir dir;
+  constexpr std::size_t kRaces = 5;
   {
     KeptSession session(dir.path());
     session.start();
     EXPECT_EQ(ghostOf(session.engine()), nullptr) << "no kept race yet, so no ghost";
     session.finish();
-    // The second race of a session starts from the menu the first one went back to.
-    ASSERT_TRUE(session.player().backToMenu());
-    session.player().frame();
-    session.start();
-    session.finish();
+    // A later race of a session starts from the menu the one before went back to, in the engine the
+    // earlier races ran in.
+    for (std::size_t race = 1; race < kRaces; ++race) {
+      ASSERT_TRUE(session.player().backToMenu());
+      session.player().frame();
+      session.start();
+      session.finish();
+    }
   }
   const auto kept = replay::keptRaces(replaysFolder(dir.path()));
-  ASSERT_EQ(kept.size(), 2u);
-  std::vector<replay::Replay> races;
+  ASSERT_EQ(kept.size(), kRaces);
+  std::set<std::uint32_t> seeds;
   for (const replay::KeptRace& race : kept) {
     std::string error;
-    auto replay = readReplayFile(race.file.string(), error);
+    const auto replay = readReplayFile(race.file.string(), error);
     ASSERT_TRUE(replay) << error;
     EXPECT_GT(replay->drive.inputs.size(), 100u);
-    races.push_back(std::move(*replay));
+    seeds.insert(replay->seed);
+    const ReplayVerdict verdict = verifyReplay(*replay);
+    EXPECT_EQ(verdict.kind, ReplayVerdict::Kind::Matches)
+        << race.file << ": " << verdict.reason << " at step " << verdict.step.value_or(0);
   }
-  EXPECT_NE(races[0].seed, races[1].seed);
-  // Only the first is driven again: a later race of a session runs in the physics world the earlier ones
-  // left behind, which a fresh engine does not rebuild bit for bit.
-  const ReplayVerdict verdict = verifyReplay(races[0]);
-  EXPECT_EQ(verdict.kind, ReplayVerdict::Kind::Matches) << verdict.reason << " at step " << verdict.step.value_or(0);
+  EXPECT_EQ(seeds.size(), kRaces);
 }
 
 TEST(RaceKeeper, ARaceThatCannotBeWrittenIsLoggedAndTheGameGoesOn) {

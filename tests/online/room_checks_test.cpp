@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "online/online_fixture.h"
 #include "platform/framework/player_cars.h"
@@ -28,6 +29,29 @@ TEST(RoomChecks, TheRoomsSceneMustBeARaceScene) {
     if (c.expected != 0) {
       EXPECT_EQ(scene, c.expected);
     }
+  }
+}
+
+TEST(RoomChecks, TheRoomsRaceSeedIsAnyWholeNumberOrNone) {
+  struct Case {
+    net::NetValue seed;
+    bool sound;
+    std::optional<std::uint32_t> expected;
+  };
+  const Case cases[] = {
+      {std::int32_t{7}, true, 7u},
+      {std::int32_t{-1}, true, 0xffffffffu},
+      {net::NetValue(), true, std::nullopt},  // a room made without one: each phone seeds its own
+      {"7", false, std::nullopt},
+      {1.5f, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    net::RoomInfo room;
+    if (!c.seed.isNull()) room.customProperties[std::string(kRaceSeedKey)] = c.seed;
+    std::optional<std::uint32_t> seed = 99u;
+    const std::string fault = raceSeedFault(room, seed);
+    EXPECT_EQ(fault.empty(), c.sound) << c.seed.toText() << ": " << fault;
+    EXPECT_EQ(seed, c.expected) << c.seed.toText();
   }
 }
 

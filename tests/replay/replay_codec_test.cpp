@@ -15,6 +15,7 @@ Replay sample(std::size_t steps = 120) {
            .contentHash = "0123456789abcdef",
            .seed = 4000000000u,
            .scene = 7,
+           .start = Start::RoomJoiner,
            .modeSetup = {{"SelectedModeIndex", 3}, {"escapeSpeedLimit", 80.5f}},
            .carIndex = 2,
            .car = {{"BTW N5(Clone)SpeedLevel", 3}, {"BTW N5(Clone)Turbo", 1}, {"BTW", 0}, {"plateBTW N5(Clone)", std::string("京A·12345")}},
@@ -86,7 +87,7 @@ TEST(ReplayCodec, MalformedBytesAreOneClearError) {
   const Case cases[] = {
       {{}, "not a replay file"},
       {{'P', 'N', 'G', 0, 1, 0, 0, 0, 0, 0}, "not a replay file"},
-      {withByte(4, 9), "replay format version 9; this build reads version 1"},
+      {withByte(4, 9), "replay format version 9; this build reads version 2"},
       {std::vector<std::uint8_t>(good.begin(), good.end() - 20), "malformed replay: truncated"},
       {withByte(good.size() - 30, good[good.size() - 30] ^ 0x01), "malformed replay"},
       {std::vector<std::uint8_t>(kMaxReplayBytes + 1, 0), "a replay file is at most"},
@@ -115,8 +116,8 @@ TEST(ReplayCodec, EveryTruncationAndRandomBytesAreRefused) {
 }
 
 TEST(ReplayCodec, CountsAboveTheirLimitAreRefusedBeforeAllocating) {
-  // A header, empty texts, seed 0, scene 0, then a race set-up list of 2^40 keys.
-  std::vector<std::uint8_t> bytes = {'N', 'M', 'R', 'P', 1, 0, 0, 0, 0, 0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x20, 0, 0, 0, 0};
+  // A header, empty texts, seed 0, scene 0, a start from the menu, then a race set-up list of 2^40 keys.
+  std::vector<std::uint8_t> bytes = {'N', 'M', 'R', 'P', 2, 0, 0, 0, 0, 0, 0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x20, 0, 0, 0, 0};
   EXPECT_NE(errorOf(bytes).find("above the limit of 16384"), std::string::npos) << errorOf(bytes);
 }
 

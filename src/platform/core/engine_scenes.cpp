@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_renewal.h"
 
 namespace nm {
 
@@ -55,6 +56,21 @@ void Engine::advanceAsyncLoads() {
   }
 }
 
+namespace {
+
+void renewSystems(Engine& engine, std::vector<std::unique_ptr<EngineSystem>>& systems) {
+  for (auto& system : systems) {
+    for (const SystemRenewal renewal : sceneRenewals()) {
+      if (auto fresh = renewal(engine, *system)) {
+        system = std::move(fresh);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void Engine::swapScene(int buildIndex) {
   const SceneRegistry::Entry* entry = scenes_.entry(buildIndex);
   if (!entry) return;
@@ -63,6 +79,8 @@ void Engine::swapScene(int buildIndex) {
     if (root->residence() == Residence::Scene && SlotTable::resolve(SlotTable::refOf(*root))) destroyNow(*root);
   }
   purgeDead();
+  renewSystems(*this, systems_);
+  systemByType_.clear();  // it may name a system that was renewed
   sceneName_ = entry->name;
   sceneBuildIndex_ = buildIndex;
   levelLoadTime_ = time_;
