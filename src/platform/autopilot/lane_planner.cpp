@@ -269,11 +269,22 @@ private:
     }
     return true;
   }
-  float changeInto(int k, int from, int to) const {
-    if (!enterable(from, to)) return kNoWay;
-    const float v = afterChange(k, from, to);
+  // A clear way's value once the change it starts with is paid for.
+  static float lessChange(float v, int k, int from, int to) {
     const float cost = kChangeCost * (std::abs(to - from) > 1 ? kDoubleChangeCost : 1.0f);
-    return clearWay(v) ? v - cost - kLateChangeCost * static_cast<float>(k) : v;
+    return v - cost - kLateChangeCost * static_cast<float>(k);
+  }
+  // The value of changing lanes at point k, or `best` when that is more. A clear way beats every blocked
+  // one, so against a clear best a change is walked only when the lane it ends in could do better.
+  float changeInto(int k, int from, int to, float best) const {
+    if (!enterable(from, to)) return best;
+    if (clearWay(best)) {
+      const int end = std::min(k + static_cast<int>((std::abs(to - from) > 1 ? doubleChange_ : change_).size()) - 1, points_);
+      const float ending = value(end, to);
+      if (!clearWay(ending) || lessChange(ending, k, from, to) <= best) return best;
+    }
+    const float v = afterChange(k, from, to);
+    return std::max(best, clearWay(v) ? lessChange(v, k, from, to) : v);
   }
 
   void solve() {
@@ -283,7 +294,7 @@ private:
     for (int k = points_ - 1; k >= 0; --k) {
       for (int l = 0; l <= lastLane(); ++l) {
         float best = stayClear(k, l) ? value(k + 1, l) : blockedAt(k);
-        for (int to : {l - 2, l - 1, l + 1, l + 2}) best = std::max(best, changeInto(k, l, to));
+        for (int to : {l - 2, l - 1, l + 1, l + 2}) best = changeInto(k, l, to, best);
         values_[index(k, static_cast<std::size_t>(l))] = best;
       }
     }
