@@ -163,8 +163,8 @@ void BM_RaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond);
 
-// A 5 km one-way race on the autopilot, headless: simulated race seconds per wall second. The seed is one
-// whose race runs the whole 5 km without a crash (seed 8's now ends in a crash at 1.3 km).
+// A 5 km one-way race on the autopilot, headless: simulated race seconds per wall second. The seed's race
+// now ends in a crash at 3.9 km (the "km" counter says how far each run got).
 constexpr std::uint32_t kRaceSeed = 4;
 void BM_HeadlessRace5km(benchmark::State& state) {
   QuietLog quiet;

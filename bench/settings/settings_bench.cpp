@@ -1,4 +1,4 @@
-// Stored settings: a read, and a race end's dozen writes committed when the frame ends, lazily flushed
+// Stored settings: a read, a new store, and a race end's dozen writes committed when the frame ends, lazily flushed
 // (argument 0) or durable (1), against a plain SQLite loop that commits the same dozen upserts in one
 // transaction with synchronous=NORMAL (0) or FULL (1).
 
@@ -51,6 +51,18 @@ void BM_PrefsGetInt(benchmark::State& state) {
   nm::Prefs::install(nullptr);
 }
 BENCHMARK(BM_PrefsGetInt);
+
+// A first launch's store: made, opened and closed on the disk, as the first command in a new data folder
+// does (every flush it makes is in the figure).
+void BM_OpenNewStore(benchmark::State& state) {
+  BenchDir dir;
+  int made = 0;
+  for (auto _ : state) {
+    const auto path = dir / ("settings" + std::to_string(++made) + ".db");
+    benchmark::DoNotOptimize(nm::SqliteSettingsStore::open(path));
+  }
+}
+BENCHMARK(BM_OpenNewStore)->Unit(benchmark::kMillisecond);
 
 void BM_RaceEndFrame(benchmark::State& state) {
   BenchDir dir;

@@ -252,7 +252,8 @@ bool KB_PlayerHandler::checkSide(Vector3 origin, Vector3 direction, std::string&
         kNearMissScoreUnit;
     score += nearMissScore;
     OnNearMiss().raise(this, static_cast<int>(nearMissScore), side);
-    addToStored(keys::kTotalCombo, 1);
+    // A statistic, not a balance: it reaches the disk with the race's payout, so no flush of its own.
+    Prefs::setInt(keys::kTotalCombo, saturatedSum(Prefs::getInt(keys::kTotalCombo), 1));
   }
   currentName.clear();
 

@@ -522,7 +522,9 @@ public:
   }
   void commit() override { commits.push_back(values_); }
   bool hasPendingWrites() const override { return true; }
+  void requireDurableCommit() override { ++durableAsks; }
   std::vector<Snapshot> commits;
+  int durableAsks = 0;
 
 protected:
   const SettingsValue* find(std::string_view key) const override {
@@ -574,6 +576,28 @@ TEST(KB_PlayerHandler, AWonMissionsPayoutAndCareerAdvanceAreCommittedTogether) {
     }
     Prefs::install(&scene.prefs.store());
   }
+}
+
+// A near miss is counted in every frame's commit but flushed to the disk only with the payout.
+TEST(KB_PlayerHandler, ANearMissAsksNoDiskFlushAndThePayoutDoes) {
+  CommitRecorder store;
+  RaceScene scene;
+  Prefs::install(&store);
+  KB_PlayerHandler& handler = scene.race();
+  scene.vehicle().speed = 120;
+  const Vector3 at = scene.car().transform().position();
+  GameObject& traffic = scene.trafficCar("Traffic", {at.x + 2.5f, at.y, at.z});
+  scene.runSeconds(1);
+  traffic.transform().setPosition({at.x, at.y, at.z + 500});
+  scene.engine.step(kFrame);
+  EXPECT_EQ(handler.nearMisses, 1);
+  EXPECT_EQ(Prefs::getInt(keys::kTotalCombo), 1);
+  EXPECT_EQ(store.durableAsks, 0);
+
+  handler.distance = 1;
+  handler.OnGameOver(0);
+  EXPECT_GT(store.durableAsks, 0);
+  Prefs::install(&scene.prefs.store());
 }
 
 TEST(KB_PlayerHandler, MoneyAndBalancesSaturateInsteadOfWrapping) {

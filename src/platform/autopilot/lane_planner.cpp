@@ -77,6 +77,7 @@ struct Span {
 struct GridBuffers {
   std::vector<float> change;        // sideways offsets per point of a lane change
   std::vector<float> doubleChange;  // and of one across two lanes
+  std::vector<std::vector<float>> changeX;  // x per point of each change, by changeSlot()
   std::vector<std::vector<float>> fromHere;  // per lane within reach: x per point of the way there
   Motion motion;
   std::vector<Span> spans;
@@ -91,7 +92,7 @@ class Grid {
 public:
   Grid(const LaneRoad& road, const PlannedCar& car, std::span<const SeenCar> traffic, GridBuffers& buffers)
       : road_(road), car_(car), traffic_(traffic), points_(static_cast<int>(std::ceil(kHorizon / kStep))),
-        change_(buffers.change), doubleChange_(buffers.doubleChange), fromHere_(buffers.fromHere),
+        change_(buffers.change), doubleChange_(buffers.doubleChange), changeX_(buffers.changeX), fromHere_(buffers.fromHere),
         motion_(buffers.motion), spans_(buffers.spans), alongside_(buffers.alongside), stayClear_(buffers.stayClear),
         values_(buffers.values) {
     const std::size_t n = road.lanes.size();
@@ -100,6 +101,18 @@ public:
     steerTowards(car, 0, 0, spacing, car.steeringLag, points_, change_);
     steerTowards(car, 0, 0, 2 * spacing, car.steeringLag, points_, doubleChange_);
     changeSeconds_ = kStep * static_cast<float>(change_.size() - 1);
+    // Every change between two lanes follows the same path at every point and speed: its x once per grid.
+    changeX_.resize(4 * n);
+    for (int from = 0; from <= lastLane(); ++from) {
+      for (int to : {from - 2, from - 1, from + 1, from + 2}) {
+        if (to < 0 || to > lastLane()) continue;
+        const float a = road.lanes[static_cast<std::size_t>(from)], b = road.lanes[static_cast<std::size_t>(to)];
+        const std::vector<float>& path = std::abs(to - from) > 1 ? doubleChange_ : change_;
+        std::vector<float>& xs = changeX_[changeSlot(from, to)];
+        xs.resize(path.size());
+        for (std::size_t i = 0; i < path.size(); ++i) xs[i] = a + (b - a) * path[i] / path.back();
+      }
+    }
     // From where the car is and how it moves now: on to its lane (or back to the one it left) at once, into
     // another after the steering lag.
     fromHere_.resize(n);
@@ -243,25 +256,20 @@ private:
     return blockedAt(points_);
   }
 
-  // The value of a way that follows a sideways path (x at each of `count` points, from point k) and then
+  // The value of a way that follows a sideways path (x at each of its points, from point k) and then
   // keeps to `lane`.
-  template <class X>
-  float along(int k, std::size_t count, X&& xAt, int lane) const {
+  float along(int k, const std::vector<float>& path, int lane) const {
     int s = k;
-    for (std::size_t i = 0; i + 1 < count && s < points_; ++i, ++s) {
-      if (!clear(s, xAt(i), xAt(i + 1))) return blockedAt(s);
+    for (std::size_t i = 0; i + 1 < path.size() && s < points_; ++i, ++s) {
+      if (!clear(s, path[i], path[i + 1])) return blockedAt(s);
     }
     return value(s, lane);
   }
-  float along(int k, const std::vector<float>& path, int lane) const {
-    return along(k, path.size(), [&](std::size_t i) { return path[i]; }, lane);
-  }
   // A change to the next lane or, in one sweep, to the one beyond.
-  float afterChange(int k, int from, int to) const {
-    const float a = road_.lanes[static_cast<std::size_t>(from)], b = road_.lanes[static_cast<std::size_t>(to)];
-    const std::vector<float>& path = std::abs(to - from) > 1 ? doubleChange_ : change_;
-    return along(k, path.size(), [&](std::size_t i) { return a + (b - a) * path[i] / path.back(); }, to);
+  static std::size_t changeSlot(int from, int to) {
+    return static_cast<std::size_t>(4 * from + (to < from ? to - from + 2 : to - from + 1));
   }
+  float afterChange(int k, int from, int to) const { return along(k, changeX_[changeSlot(from, to)], to); }
   bool enterable(int from, int to) const {
     if (to < 0 || to > lastLane()) return false;
     for (int l = std::min(from, to); l <= std::max(from, to); ++l) {
@@ -269,11 +277,22 @@ private:
     }
     return true;
   }
-  float changeInto(int k, int from, int to) const {
-    if (!enterable(from, to)) return kNoWay;
-    const float v = afterChange(k, from, to);
+  // A clear way's value once the change it starts with is paid for.
+  static float lessChange(float v, int k, int from, int to) {
     const float cost = kChangeCost * (std::abs(to - from) > 1 ? kDoubleChangeCost : 1.0f);
-    return clearWay(v) ? v - cost - kLateChangeCost * static_cast<float>(k) : v;
+    return v - cost - kLateChangeCost * static_cast<float>(k);
+  }
+  // The value of changing lanes at point k, or `best` when that is more. A clear way beats every blocked
+  // one, so against a clear best a change is walked only when the lane it ends in could do better.
+  float changeInto(int k, int from, int to, float best) const {
+    if (!enterable(from, to)) return best;
+    if (clearWay(best)) {
+      const int end = std::min(k + static_cast<int>(changeX_[changeSlot(from, to)].size()) - 1, points_);
+      const float ending = value(end, to);
+      if (!clearWay(ending) || lessChange(ending, k, from, to) <= best) return best;
+    }
+    const float v = afterChange(k, from, to);
+    return std::max(best, clearWay(v) ? lessChange(v, k, from, to) : v);
   }
 
   void solve() {
@@ -283,7 +302,7 @@ private:
     for (int k = points_ - 1; k >= 0; --k) {
       for (int l = 0; l <= lastLane(); ++l) {
         float best = stayClear(k, l) ? value(k + 1, l) : blockedAt(k);
-        for (int to : {l - 2, l - 1, l + 1, l + 2}) best = std::max(best, changeInto(k, l, to));
+        for (int to : {l - 2, l - 1, l + 1, l + 2}) best = changeInto(k, l, to, best);
         values_[index(k, static_cast<std::size_t>(l))] = best;
       }
     }
@@ -295,6 +314,7 @@ private:
   int points_ = 0;
   std::vector<float>& change_;
   std::vector<float>& doubleChange_;
+  std::vector<std::vector<float>>& changeX_;
   float changeSeconds_ = 0;
   std::vector<std::vector<float>>& fromHere_;
   Motion& motion_;

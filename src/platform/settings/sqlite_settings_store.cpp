@@ -118,12 +118,33 @@ bool isEmptyDatabase(sqlite3* db, const std::filesystem::path& path) {
   return false;
 }
 
+// False when the file system offers none: the store then keeps a rollback journal.
+bool useWriteAheadLog(sqlite3* db, const std::filesystem::path& path) {
+  if (queryText(db, "PRAGMA journal_mode = WAL", path) == "wal") return true;
+  logWarning("settings store " + path.string() + ": write-ahead log not available; using a rollback journal");
+  return false;
+}
+
 void createSchema(sqlite3* db, const std::filesystem::path& path) {
   execute(db,
           "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + std::string(kCreateTable) +
               "; COMMIT;",
           path, "creating the schema");
+}
+
+// A new store holds nothing a power loss could take, so it is built without a flush per step (a rollback
+// journal for the switch to the log, then the schema) and reaches the disk once, whole: the checkpoint
+// flushes the log and then the file, so the file never depends on a log that outlived it.
+void createStore(sqlite3* db, const std::filesystem::path& path) {
+  execute(db, "PRAGMA synchronous = OFF", path, "setting durability");
+  if (useWriteAheadLog(db, path)) {
+    createSchema(db, path);
+    execute(db, "PRAGMA synchronous = NORMAL; PRAGMA wal_checkpoint", path, "creating the schema");
+  } else {
+    execute(db, "PRAGMA synchronous = FULL", path, "setting durability");
+    createSchema(db, path);
+  }
   syncDirectory(path.parent_path());
 }
 
@@ -200,11 +221,12 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::filesy
   // The first statement reads the file header: a file that is not SQLite fails here.
   const bool empty = isEmptyDatabase(db.get(), path);
   checkIntact(db.get(), path);
-  if (queryText(db.get(), "PRAGMA journal_mode = WAL", path) != "wal") {
-    logWarning("settings store " + path.string() + ": write-ahead log not available; using a rollback journal");
+  if (empty) {
+    createStore(db.get(), path);
+  } else {
+    useWriteAheadLog(db.get(), path);
   }
   execute(db.get(), "PRAGMA synchronous = NORMAL", path, "setting durability");
-  if (empty) createSchema(db.get(), path);
 
   std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(path, db.release(), false));
   store->load(false);

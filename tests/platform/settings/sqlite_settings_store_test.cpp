@@ -8,6 +8,7 @@
 #include <bit>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/settings/forked_child.h"
@@ -41,6 +42,28 @@ TEST(SqliteSettingsStore, CommittedWritesAndDeletesAreThereAfterReopening) {
   EXPECT_EQ(store->getString("plate2-BMW(Clone)"), "京A 12345");
   EXPECT_FALSE(store->hasKey("gone"));
   EXPECT_EQ(store->entries().size(), 4u);
+}
+
+// A new store is built without flushes and then checkpointed: the file alone, without the log beside it,
+// must already be ours, so a power loss that keeps the log and not the file cannot leave a half store.
+TEST(SqliteSettingsStore, ANewStoresFileIsWholeWithoutItsLog) {
+  TempDir dir;
+  const auto path = dir / "settings.db";
+  auto store = SqliteSettingsStore::open(path);
+  std::ifstream file(path, std::ios::binary);
+  unsigned char header[100] = {};
+  ASSERT_TRUE(file.read(reinterpret_cast<char*>(header), sizeof header));
+  const std::uint32_t applicationId = (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) |
+                                      (std::uint32_t{header[70]} << 8) | header[71];
+  EXPECT_EQ(applicationId, 0x4E4D5354u);
+  EXPECT_EQ(header[18], 2);  // the write-ahead log is the file's journal mode
+
+  std::filesystem::copy_file(path, dir / "alone.db");
+  store.reset();
+  auto alone = SqliteSettingsStore::open(dir / "alone.db");
+  alone->setInt("Currency", 1);
+  alone->commit();
+  EXPECT_EQ(SqliteSettingsStore::open(dir / "alone.db")->getInt("Currency"), 1);
 }
 
 TEST(SqliteSettingsStore, DeleteAllThenWritesInOneCommit) {
