@@ -25,7 +25,7 @@ struct Recorded {
   std::string error;
 };
 
-// One race recorded by the command line, once per run; seed 1 drives 7 km, a little over three minutes.
+// One race recorded by the command line, once per run; seed 2 drives 5.5 km in 216 s, over three minutes.
 const Recorded& recorded() {
   static const Recorded kept = [] {
     Recorded r;
@@ -36,7 +36,7 @@ const Recorded& recorded() {
     }
     const std::filesystem::path file = std::filesystem::path(pattern) / "race.nmr";
     CLI::App cli;
-    const nm::app::AppOptions options{.seed = 1, .dataDir = pattern, .lang = "en"};
+    const nm::app::AppOptions options{.seed = 2, .dataDir = pattern, .lang = "en"};
     nm::app::addRaceCommand(cli, options);
     std::vector<std::string> args = {"nearmiss", "race", "--mode", "one-way", "--distance", "7000", "--record",
                                      file.string()};
