@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "command_failure.h"
 #include "cli_values.h"
 #include "cli_words.h"
 #include "commands.h"
@@ -442,11 +443,6 @@ void print(const Seen& seen, bool json) {
             << seen.race.screen.expLevel << "\n";
 }
 
-[[noreturn]] void fail(const std::string& message, int code = 1) {
-  std::cerr << "nearmiss online: " << message << "\n";
-  throw CLI::RuntimeError(code);
-}
-
 void run(const AppOptions& app, const OnlineOptions& options) {
   const ConnectionSettings settings = serviceSettings(app, options.server, "online");
   AppOptions seeded = app;
@@ -465,7 +461,7 @@ void run(const AppOptions& app, const OnlineOptions& options) {
       failure = e.what();
     }
   }
-  if (!seen) fail(failure);
+  if (!seen) failCommand("online", failure);
   print(*seen, options.json);
 }
 
@@ -518,7 +514,7 @@ void addOnlineCommand(CLI::App& app, const AppOptions& options) {
   online->callback([&options, onlineOptions] {
     chooseWords(options);
     if (!(onlineOptions->pace >= 1 && onlineOptions->pace <= kMaxPace)) {
-      fail("--pace: expected a finite number from 1 to " + std::to_string(static_cast<int>(kMaxPace)), 2);
+      failCommand("online", "--pace: expected a finite number from 1 to " + std::to_string(static_cast<int>(kMaxPace)), 2);
     }
     run(options, *onlineOptions);
   });

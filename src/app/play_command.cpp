@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "command_failure.h"
 #include "bounded_file.h"
 #include "cli_values.h"
 #include "cli_words.h"
@@ -53,11 +54,6 @@ AppOptions withLanguage(const AppOptions& app, const PlayOptions& options) {
   return chosen;
 }
 
-[[noreturn]] void fail(const std::string& message) {
-  std::cerr << "nearmiss play: " << message << "\n";
-  throw CLI::RuntimeError(1);
-}
-
 #ifdef NEARMISS_WINDOW
 
 // One physics step a frame, as the headless commands run: a race played in the window then drives again
@@ -87,7 +83,7 @@ void writeShot(const std::optional<Texture>& shot, const std::string& file) {
   const std::vector<std::uint8_t> png = shot ? encodePng(*shot) : std::vector<std::uint8_t>{};
   std::ofstream out(file, std::ios::binary);
   if (png.empty() || !out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()))) {
-    fail(sayText("cannot write the screenshot ", "写不了截图 ") + file);
+    failCommand("play", sayText("cannot write the screenshot ", "写不了截图 ") + file);
   }
 }
 
@@ -119,7 +115,7 @@ window::WindowOptions windowLook(const PlayOptions& options) {
   window::WindowOptions look{.fullscreen = options.fullscreen, .font = kFont, .knownTexts = contentTexts()};
   if (std::sscanf(options.size.c_str(), "%dx%d", &look.width, &look.height) != 2 || look.width < 64 ||
       look.height < 64 || look.width > 8192 || look.height > 8192) {
-    fail(sayText("--size wants WIDTHxHEIGHT, each 64..8192, not \"", "--size 要 WIDTHxHEIGHT, 各 64..8192, 而不是 \"") + options.size + "\"");
+    failCommand("play", sayText("--size wants WIDTHxHEIGHT, each 64..8192, not \"", "--size 要 WIDTHxHEIGHT, 各 64..8192, 而不是 \"") + options.size + "\"");
   }
   return look;
 }
@@ -128,16 +124,16 @@ Session sessionOf(const PlayOptions& options) {
   std::vector<window::ScriptStep> script;
   if (!options.input.empty()) {
     const BoundedRead file = readBoundedFile(options.input);
-    if (!file.text) fail(sayText("cannot read the input script ", "读不了输入脚本 ") + escapedText(file.error, false));
+    if (!file.text) failCommand("play", sayText("cannot read the input script ", "读不了输入脚本 ") + escapedText(file.error, false));
     window::ScriptParse parse = window::parseInputScript(*file.text);
     // The error quotes the bad line, which may hold anything.
-    if (!parse.error.empty()) fail(escapedText(options.input + ": " + parse.error, false));
+    if (!parse.error.empty()) failCommand("play", escapedText(options.input + ": " + parse.error, false));
     script = std::move(parse.steps);
   }
   std::vector<window::ScreenshotAt> shots;
   for (const std::string& asked : options.screenshots) {
     const auto shot = window::parseScreenshotAt(asked);
-    if (!shot) fail(sayText("--screenshot wants SECONDS:FILE, not \"", "--screenshot 要 SECONDS:FILE, 而不是 \"") + asked + "\"");
+    if (!shot) failCommand("play", sayText("--screenshot wants SECONDS:FILE, not \"", "--screenshot 要 SECONDS:FILE, 而不是 \"") + asked + "\"");
     shots.push_back(*shot);
   }
   std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
@@ -148,7 +144,7 @@ window::WindowSystem& openWindow(Engine& engine, const PlayOptions& options) {
   try {
     return engine.addSystem<window::WindowSystem>(windowLook(options));
   } catch (const std::runtime_error& e) {
-    fail(std::string(e.what()) + sayText("; `nearmiss autoplay` plays without a window", "; `nearmiss autoplay` 不用窗口也能玩"));
+    failCommand("play", std::string(e.what()) + sayText("; `nearmiss autoplay` plays without a window", "; `nearmiss autoplay` 不用窗口也能玩"));
   }
 }
 
@@ -193,7 +189,7 @@ void runFrames(Engine& engine, window::WindowSystem& window, const Session& sess
       for (; nextShot < due; ++nextShot) writeShot(shot, shots[nextShot].file);
     }
   }
-  if (nextShot < shots.size()) fail(sayText("the session ended before the screenshot at ", "会话在这个时间的截图之前结束了: ") +
+  if (nextShot < shots.size()) failCommand("play", sayText("the session ended before the screenshot at ", "会话在这个时间的截图之前结束了: ") +
                                     std::to_string(shots[nextShot].at) + " s");
 }
 
@@ -208,7 +204,7 @@ void run(const AppOptions& app, const PlayOptions& options) {
   RaceKeeper& keeper = engine.addSystem<RaceKeeper>(resolveDataDir(app), engine.addSystem<ScoreUploads>());
   window = &openWindow(engine, options);
   Player player(engine, !script.scripted());
-  if (!player.openMenu()) fail(sayText("the menu scene did not start", "菜单场景没有启动"));
+  if (!player.openMenu()) failCommand("play", sayText("the menu scene did not start", "菜单场景没有启动"));
   runFrames(engine, *window, script, [&] {
     // The results are read as the command line reads them, once they have been revealed; the reveal's
     // frames pass outside a script's clock.
@@ -227,7 +223,7 @@ void show(const replay::Replay& race, const PlayOptions& options) {
   Player player(engine, false);
   auto started = startReplayRace(player, engine, race);
   if (const ReplayVerdict* refused = std::get_if<ReplayVerdict>(&started)) {
-    fail(escapedText(sayText("cannot show the replay: ", "放不了回放: ") + refused->reason, false));
+    failCommand("play", escapedText(sayText("cannot show the replay: ", "放不了回放: ") + refused->reason, false));
   }
   runFrames(engine, window, script, [] {});
 }
@@ -235,7 +231,7 @@ void show(const replay::Replay& race, const PlayOptions& options) {
 #else
 
 [[noreturn]] void noWindow() {
-  fail(sayText("this build has no window (SDL2 was not found); `nearmiss autoplay` plays without one",
+  failCommand("play", sayText("this build has no window (SDL2 was not found); `nearmiss autoplay` plays without one",
                "这个版本没有窗口 (没有找到 SDL2); `nearmiss autoplay` 不用窗口也能玩"));
 }
 
@@ -270,10 +266,10 @@ void addPlayCommand(CLI::App& app, const AppOptions& options) {
     // Refused before any window opens, with one line.
     std::string error;
     const std::optional<replay::Replay> race = readReplayFile(playOptions->replay, error);
-    if (!race) fail(escapedText(error, false));
+    if (!race) failCommand("play", escapedText(error, false));
     if (const std::string reason = replayRefusal(*race); !reason.empty()) {
       // The build id comes from the file, as outside bytes.
-      fail(escapedText(playOptions->replay + sayText(" is refused: ", " 被拒绝: ") + reason, false));
+      failCommand("play", escapedText(playOptions->replay + sayText(" is refused: ", " 被拒绝: ") + reason, false));
     }
     show(*race, *playOptions);
   });

@@ -30,10 +30,10 @@ namespace nm::app {
 
 namespace {
 
-constexpr float kFrameSeconds = 0.02f;
+constexpr float kRaceFrameSeconds = 0.02f;
 constexpr std::chrono::milliseconds kMaxCatchUp{250};
 // The reveal runs on real time after the race; it takes seconds.
-constexpr double kMaxRevealSeconds = 120;
+constexpr double kRevealLimitSeconds = 120;
 // Above the escape limit, so that the bomb meter stays full while the run lasts.
 constexpr float kEscapeMargin = 25;
 // The autopilot's top speed once a bomb run is over: the meter drains and ends the race.
@@ -141,9 +141,9 @@ void Player::frame() {
     const auto now = Clock::now();
     if (nextFrame_ < now - kMaxCatchUp) nextFrame_ = now;
     std::this_thread::sleep_until(nextFrame_);
-    nextFrame_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds / pace_));
+    nextFrame_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kRaceFrameSeconds / pace_));
   }
-  engine_.step(kFrameSeconds);
+  engine_.step(kRaceFrameSeconds);
 }
 
 bool Player::stepUntil(const std::function<bool()>& done, double maxSeconds) {
@@ -345,7 +345,7 @@ RaceOutcome Player::driveRace(const RaceRun& run, const std::function<void(const
                               : sayText("the player car disappeared", "玩家的车不见了");
     return outcome;
   }
-  if (!stepUntil([this] { return revealFinished(engine_); }, kMaxRevealSeconds)) {
+  if (!stepUntil([this] { return revealFinished(engine_); }, kRevealLimitSeconds)) {
     outcome.failure = sayText("the results screen was not revealed", "结果画面没有出现");
     return outcome;
   }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "command_failure.h"
 #include "replay_drive.h"
 
 #include "ad_play.h"
@@ -47,10 +48,8 @@ struct ReplayOptions {
 };
 
 // Messages quote the replay's own texts (its build id, its stored keys), which are outside bytes.
-[[noreturn]] void fail(const std::string& message) {
-  std::cerr << "nearmiss replay: " << escapedText(message, false) << "\n";
-  throw CLI::RuntimeError(1);
-}
+// Its lines quote the replay's own texts, which may hold control bytes.
+[[noreturn]] void failReplay(const std::string& message) { failCommand("replay", escapedText(message, false)); }
 
 ReplayVerdict refused(std::string reason) {
   return ReplayVerdict{.kind = ReplayVerdict::Kind::Refused, .reason = std::move(reason)};
@@ -233,7 +232,7 @@ nlohmann::json resultJson(const replay::Result& result) {
 void run(const AppOptions& app, const ReplayOptions& options) {
   std::string error;
   const std::optional<replay::Replay> read = readReplayFile(options.file, error);
-  if (!read) fail(error);
+  if (!read) failReplay(error);
   const replay::Replay& r = *read;
   // Without --lang, the command speaks the language the player raced in.
   if (const auto language = intSetting(r.player, kLanguageKey); app.lang.empty() && language) {
@@ -262,9 +261,9 @@ void run(const AppOptions& app, const ReplayOptions& options) {
   }
   switch (verdict.kind) {
     case ReplayVerdict::Kind::Matches: return;
-    case ReplayVerdict::Kind::Refused: fail(options.file + sayText(" is refused: ", " 被拒绝: ") + verdict.reason);
+    case ReplayVerdict::Kind::Refused: failReplay(options.file + sayText(" is refused: ", " 被拒绝: ") + verdict.reason);
     case ReplayVerdict::Kind::Departs:
-      fail(options.file + sayText(" departs from its recording at step ", " 与录制不符, 从第 ") + std::to_string(*verdict.step) +
+      failReplay(options.file + sayText(" departs from its recording at step ", " 与录制不符, 从第 ") + std::to_string(*verdict.step) +
            sayText(": ", " 步起: ") + verdict.reason);
   }
 }

@@ -21,7 +21,7 @@ return 1
 )lua";
 
 constexpr const char* kBoards = "nearmiss:boards";
-constexpr const char* kRefusals = "nearmiss:refusals";
+constexpr const char* kRefusalsKey = "nearmiss:refusals";
 
 std::string boardName(int mode, int scene) { return std::to_string(mode) + ":" + std::to_string(scene); }
 std::string boardKey(int mode, int scene) { return "nearmiss:board:" + boardName(mode, scene); }
@@ -69,8 +69,8 @@ public:
                                   {"claimedPoints", r.claimedPoints}, {"reason", r.reason}, {"refusedAt", r.refusedAt}};
     // A reason from a decoder may hold any bytes; the list keeps them as JSON escapes.
     const std::string text = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return command({"LPUSH", kRefusals, text}) &&
-           command({"LTRIM", kRefusals, "0", std::to_string(kKeptRefusals - 1)});
+    return command({"LPUSH", kRefusalsKey, text}) &&
+           command({"LTRIM", kRefusalsKey, "0", std::to_string(kKeptRefusals - 1)});
   }
 
   std::optional<std::vector<Score>> top(const TableQuery& query) override {
@@ -105,7 +105,7 @@ public:
   std::optional<std::vector<Refusal>> refusals(std::size_t count) override {
     std::vector<Refusal> rows;
     if (count == 0) return rows;
-    const Reply list = command({"LRANGE", kRefusals, "0", std::to_string(count - 1)});
+    const Reply list = command({"LRANGE", kRefusalsKey, "0", std::to_string(count - 1)});
     if (!list || list->type != REDIS_REPLY_ARRAY) return std::nullopt;
     for (std::size_t i = 0; i < list->elements; ++i) {
       const auto entry = nlohmann::json::parse(std::string(list->element[i]->str, list->element[i]->len), nullptr, false);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kResultsDelayRealSeconds = 1;
 
-void setLabel(const Handle<Text>& label, std::string text) {
+void setPanelLabel(const Handle<Text>& label, std::string text) {
   if (label) label->setText(std::move(text));
 }
 
@@ -51,16 +51,16 @@ Routine KB_GameOverPanel::DisplayResults(Handle<KB_PlayerHandler> player) {
   const float overspeedMoney = std::floor(p->highSpeedTotal * static_cast<float>(totalOverspeedMoneyMP()));
   const float oppositeMoney =
       std::floor(p->opposideDirectionTotal * static_cast<float>(totalOppositeDirectionMP()));
-  setLabel(totalScore, formatFixed(std::floor(p->score), 0));
-  setLabel(totalDistance, formatFixed(p->distance, 2));
-  setLabel(totalNearMiss, std::to_string(p->nearMisses));
-  setLabel(totalOverspeed, formatFixed(p->highSpeedTotal, 1));
-  setLabel(totalOppositeDirection, formatFixed(p->opposideDirectionTotal, 1));
-  setLabel(totalDistanceMoney, formatFixed(distanceMoney, 0));
-  setLabel(totalNearMissMoney, std::to_string(totalNearMissMoneyMP() * p->nearMisses));
-  setLabel(totalOverspeedMoney, formatFixed(overspeedMoney, 0));
-  setLabel(totalOppositeDirectionMoney, formatFixed(oppositeMoney, 0));
-  setLabel(totalMoney, std::to_string(moneySon));
+  setPanelLabel(totalScore, formatFixed(std::floor(p->score), 0));
+  setPanelLabel(totalDistance, formatFixed(p->distance, 2));
+  setPanelLabel(totalNearMiss, std::to_string(p->nearMisses));
+  setPanelLabel(totalOverspeed, formatFixed(p->highSpeedTotal, 1));
+  setPanelLabel(totalOppositeDirection, formatFixed(p->opposideDirectionTotal, 1));
+  setPanelLabel(totalDistanceMoney, formatFixed(distanceMoney, 0));
+  setPanelLabel(totalNearMissMoney, std::to_string(totalNearMissMoneyMP() * p->nearMisses));
+  setPanelLabel(totalOverspeedMoney, formatFixed(overspeedMoney, 0));
+  setPanelLabel(totalOppositeDirectionMoney, formatFixed(oppositeMoney, 0));
+  setPanelLabel(totalMoney, std::to_string(moneySon));
 
   if (TQ_ExpSystem* exp = getComponent<TQ_ExpSystem>()) {
     exp->RefreshExp();
@@ -69,7 +69,7 @@ Routine KB_GameOverPanel::DisplayResults(Handle<KB_PlayerHandler> player) {
   }
   gameObject().broadcastMessage("Animate");
   gameObject().broadcastMessage("GetNumber");
-  setLabel(totalToken, std::to_string(p->tokenForGame));
+  setPanelLabel(totalToken, std::to_string(p->tokenForGame));
 }
 
 }  // namespace nm

@@ -17,7 +17,7 @@
 namespace nm {
 namespace {
 
-Handle<KB_TrafficPooling>& cachedInstance() {
+Handle<KB_TrafficPooling>& cachedPool() {
   static Handle<KB_TrafficPooling> instance;
   return instance;
 }
@@ -32,7 +32,7 @@ constexpr float kPlaceHalfLength = 30;
 }  // namespace
 
 KB_TrafficPooling* KB_TrafficPooling::Instance() {
-  Handle<KB_TrafficPooling>& cached = cachedInstance();
+  Handle<KB_TrafficPooling>& cached = cachedPool();
   if (KB_TrafficPooling* live = cached.get()) return live;
   Engine* engine = Engine::currentOrNull();
   if (!engine) return nullptr;

@@ -15,11 +15,9 @@
 namespace nm {
 namespace {
 
-using Outcome = test::CommandOutcome;
-
 class PrefsCommandTest : public ::testing::Test {
 protected:
-  Outcome run(std::vector<std::string> args, const std::string& input = "") {
+  test::CommandOutcome run(std::vector<std::string> args, const std::string& input = "") {
     return test::runCommand(app::addPrefsCommand, app::AppOptions{.seed = {}, .dataDir = dir_.path().string(), .lang = "en"},
                             std::move(args), input);
   }
@@ -62,7 +60,7 @@ TEST_F(PrefsCommandTest, BadInputFailsWithAMessageAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
-    const Outcome outcome = run(c.args);
+    const test::CommandOutcome outcome = run(c.args);
     EXPECT_NE(outcome.exitCode, 0);
     if (c.message) {
       EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
@@ -73,7 +71,7 @@ TEST_F(PrefsCommandTest, BadInputFailsWithAMessageAndWritesNothing) {
 
 TEST_F(PrefsCommandTest, ResetAsksUnlessTold) {
   run({"prefs", "set", "Currency", "--int", "1"});
-  const Outcome declined = run({"prefs", "reset"}, "n\n");
+  const test::CommandOutcome declined = run({"prefs", "reset"}, "n\n");
   EXPECT_NE(declined.exitCode, 0);
   EXPECT_NE(declined.out.find("Delete all 1 stored settings"), std::string::npos);
   EXPECT_EQ(openInstallationSettings(dir_.path())->getInt("Currency"), 1);

@@ -16,8 +16,6 @@
 namespace nm {
 namespace {
 
-using test::runExecutable;
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -44,7 +42,7 @@ TEST(StoreErrors, AStoreThatCannotBeOpenedIsOneLineAndStatusOneForEveryCommand) 
              {"showroom"}, {"race", "--mode", "one-way"}, {"autoplay"}, {"prefs", "set", "k", "--int", "1"}}) {
       SCOPED_TRACE(std::string(c.name) + " " + command.front());
       command.insert(command.begin(), {"--data-dir", dir.path().string()});
-      const auto run = runExecutable(command);
+      const auto run = test::runExecutable(command);
       EXPECT_EQ(run.status, 1);
       const auto lines = linesOf(run.err);
       ASSERT_EQ(lines.size(), 1u) << run.err;
@@ -69,15 +67,15 @@ TEST(StoreErrors, ASecondWriterIsRefusedAtOnceWhileReadersSeeTheLastCommit) {
                                              {{"showroom"}, "nearmiss: "}}) {
       SCOPED_TRACE(writer.args.front());
       writer.args.insert(writer.args.begin(), {"--data-dir", data});
-      const auto run = runExecutable(writer.args);
+      const auto run = test::runExecutable(writer.args);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.err, writer.prefix + ("another Near Miss is using " + data) + "\n");
     }
-    const auto reader = runExecutable({"--data-dir", data, "prefs", "get", "Currency"});
+    const auto reader = test::runExecutable({"--data-dir", data, "prefs", "get", "Currency"});
     EXPECT_EQ(reader.status, 0);
     EXPECT_EQ(reader.out, "Currency\tint\t4321\n");
   }
-  EXPECT_EQ(runExecutable({"--data-dir", data, "prefs", "get", "Currency"}).out, "Currency\tint\t4321\n");
+  EXPECT_EQ(test::runExecutable({"--data-dir", data, "prefs", "get", "Currency"}).out, "Currency\tint\t4321\n");
 }
 
 // Two races at once on one store, reached through one folder or through two whose settings.db is one file.
@@ -91,9 +89,9 @@ TEST(StoreErrors, TwoRacesAtOnceNeverLoseAReward) {
       std::filesystem::create_directory(other);
       std::filesystem::create_symlink(dir / "D1" / "settings.db", dir / "D2" / "settings.db");
     }
-    ASSERT_EQ(runExecutable({"--data-dir", data, "showroom"}).status, 0);
+    ASSERT_EQ(test::runExecutable({"--data-dir", data, "showroom"}).status, 0);
     auto race = [](const std::string& folder, const char* seed) {
-      return runExecutable(
+      return test::runExecutable(
           {"--data-dir", folder, "--seed", seed, "race", "--mode", "one-way", "--distance", "3000", "--json"});
     };
     auto first = std::async(std::launch::async, race, data, "1");
@@ -109,7 +107,7 @@ TEST(StoreErrors, TwoRacesAtOnceNeverLoseAReward) {
         EXPECT_EQ(run.err.find("nearmiss: another Near Miss is using "), 0u) << run.err;
       }
     }
-    EXPECT_EQ(runExecutable({"--data-dir", data, "prefs", "get", "Currency"}).out,
+    EXPECT_EQ(test::runExecutable({"--data-dir", data, "prefs", "get", "Currency"}).out,
               "Currency\tint\t" + std::to_string(expected) + "\n");
   }
 }
@@ -117,9 +115,9 @@ TEST(StoreErrors, TwoRacesAtOnceNeverLoseAReward) {
 TEST(StoreErrors, AFullDiskMidSessionIsLoggedOnceTheResultIsPrintedAndTheStatusIsOne) {
   testing::TempDir dir;
   const std::string data = dir.path().string();
-  ASSERT_EQ(runExecutable({"--data-dir", data, "showroom"}).status, 0);
+  ASSERT_EQ(test::runExecutable({"--data-dir", data, "showroom"}).status, 0);
   // Room for the store's shared-memory index and a few commits, not for a whole session's.
-  const auto run = runExecutable({"--data-dir", data, "--lang", "en", "--seed", "1", "autoplay"}, 32 * 1024);
+  const auto run = test::runExecutable({"--data-dir", data, "--lang", "en", "--seed", "1", "autoplay"}, 32 * 1024);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.out.find("[end] final balances: coins "), std::string::npos) << run.out;
   const auto lines = linesOf(run.err);

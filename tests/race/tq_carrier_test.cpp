@@ -15,7 +15,7 @@
 namespace nm {
 namespace {
 
-constexpr float kFrame = 0.02f;
+constexpr float kCarrierFrame = 0.02f;
 
 // Stands in for the menu controller: records the operations the start button asks of it.
 class MenuRecorder : public Component {
@@ -57,7 +57,7 @@ public:
       missions.push_back(&mission);
     }
     start.Handler = menuObject;
-    engine.step(kFrame);
+    engine.step(kCarrierFrame);
   }
 
   bool image(int mission, int child) const {

@@ -18,12 +18,12 @@ using Json = nlohmann::json;
 constexpr int kSeriesStep = 4;
 
 // Two decimals, and no "-0".
-double round2(double v) { return std::round(v * 100) / 100 + 0.0; }
-Json orNull(const std::optional<double>& v) { return v ? Json(round2(*v)) : Json(nullptr); }
+double hundredths(double v) { return std::round(v * 100) / 100 + 0.0; }
+Json hundredthsOrNull(const std::optional<double>& v) { return v ? Json(hundredths(*v)) : Json(nullptr); }
 
 std::optional<double> medianOf(std::vector<double> values) { return quantileOf(values, 0.5); }
 
-std::string cell(const Json& v) {
+std::string compareCell(const Json& v) {
   if (v.is_null()) return "—";
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", v.get<double>());
@@ -53,10 +53,10 @@ Json compareRuns(const PartialResult& a, const PartialResult& b, const std::stri
       // Where one side never got there the difference has no interval either.
       const Interval interval = ma && mb ? noise.ofDifference(fa.values, fb.values) : Interval{};
       rows.push_back({{"figure", fa.name},
-                      {"a", orNull(ma)},
-                      {"b", orNull(mb)},
-                      {"difference", ma && mb ? Json(round2(*mb - *ma)) : Json(nullptr)},
-                      {"interval", {orNull(interval.low), orNull(interval.high)}}});
+                      {"a", hundredthsOrNull(ma)},
+                      {"b", hundredthsOrNull(mb)},
+                      {"difference", ma && mb ? Json(hundredths(*mb - *ma)) : Json(nullptr)},
+                      {"interval", {hundredthsOrNull(interval.low), hundredthsOrNull(interval.high)}}});
       break;
     }
   }
@@ -85,8 +85,8 @@ std::string renderCompare(const Json& c, const std::string& chart) {
     const Json& interval = row.at("interval");
     const bool clear = !interval.at(0).is_null() && !interval.at(1).is_null() &&
                        (interval.at(0).get<double>() > 0 || interval.at(1).get<double>() < 0);
-    md << "| " << row.at("figure").get<std::string>() << " | " << cell(row.at("a")) << " | " << cell(row.at("b")) << " | "
-       << cell(row.at("difference")) << (clear ? " *" : "") << " | [" << cell(interval.at(0)) << ", " << cell(interval.at(1))
+    md << "| " << row.at("figure").get<std::string>() << " | " << compareCell(row.at("a")) << " | " << compareCell(row.at("b")) << " | "
+       << compareCell(row.at("difference")) << (clear ? " *" : "") << " | [" << compareCell(interval.at(0)) << ", " << compareCell(interval.at(1))
        << "] |\n";
   }
   return md.str();

@@ -21,7 +21,7 @@ constexpr float kLateChangeCost = 1;        // more per point of delay: a change
 constexpr float kFreeCap = 300;             // metres of free road at the horizon that count
 constexpr float kSideResponse = 4;          // per second: how fast the sideways speed follows the wanted one
 constexpr float kSettledDistance = 0.3f;    // metres from the lane centre at which a change counts as done
-constexpr float kSettledSideSpeed = 0.5f;   // m/s
+constexpr float kChangeDoneSideSpeed = 0.5f;   // m/s
 // A way that meets a car is worth this plus 1000 per point it stays clear, so that when no way is clear
 // the one that stays clear longest is taken.
 constexpr float kNoWay = -1e9f;
@@ -64,7 +64,7 @@ void steerTowards(const PlannedCar& car, float x, float vx, float target, float 
       x += vx * kDt;
     }
     path.push_back(x);
-    if (std::fabs(target - x) < kSettledDistance && std::fabs(vx) < kSettledSideSpeed) break;
+    if (std::fabs(target - x) < kSettledDistance && std::fabs(vx) < kChangeDoneSideSpeed) break;
   }
   path.back() = target;
 }

@@ -7,30 +7,30 @@
 namespace nm {
 namespace {
 
-const std::vector<float> kLanes{-5.25f, -1.75f, 1.75f, 5.25f};
+const std::vector<float> kPlannerLanes{-5.25f, -1.75f, 1.75f, 5.25f};
 const std::vector<float> kSpeeds{50, 40, 30, 20, 10, 0};
 
 // A car 1.8 m wide and 4.4 m long in a lane, its rear `ahead` metres in front of the planning car's centre.
 SeenCar carIn(int lane, float ahead, float speed) {
-  const float x = kLanes[static_cast<std::size_t>(lane)];
+  const float x = kPlannerLanes[static_cast<std::size_t>(lane)];
   return {x - 0.9f, x + 0.9f, ahead, ahead + 4.4f, 0, speed};
 }
 
 struct Road {
-  std::vector<std::uint8_t> closed = std::vector<std::uint8_t>(kLanes.size(), 0);
+  std::vector<std::uint8_t> closed = std::vector<std::uint8_t>(kPlannerLanes.size(), 0);
   int lane = 1;
   int fromLane = 1;
-  float x = kLanes[1];
+  float x = kPlannerLanes[1];
   float sideSpeed = 0;
   // Settled in a lane.
   void in(int l) {
     lane = fromLane = l;
-    x = kLanes[static_cast<std::size_t>(l)];
+    x = kPlannerLanes[static_cast<std::size_t>(l)];
   }
   LanePlan plan(std::vector<SeenCar> traffic, float speed = 50) const {
     const PlannedCar car{.x = x, .z = 0, .speed = speed, .sideSpeed = sideSpeed,
                          .acceleration = 3, .braking = 8, .lateralAcceleration = 8};
-    return planLanes({.lanes = kLanes, .closed = closed, .lane = lane, .fromLane = fromLane}, car, traffic, kSpeeds);
+    return planLanes({.lanes = kPlannerLanes, .closed = closed, .lane = lane, .fromLane = fromLane}, car, traffic, kSpeeds);
   }
 };
 
@@ -74,7 +74,7 @@ TEST(LanePlanner, FinishesALaneChangeUnlessOnlyTurningBackIsClear) {
   Road road;
   road.fromLane = 1;
   road.lane = 2;
-  road.x = kLanes[1] + 0.7f;  // a fifth of the way across, moving right
+  road.x = kPlannerLanes[1] + 0.7f;  // a fifth of the way across, moving right
   road.sideSpeed = 2;
   EXPECT_EQ(road.plan({}).lane, 2);
   // A car about to come alongside in the lane it heads for, faster than it: back to where it came from.

@@ -7,7 +7,7 @@
 namespace nm::test {
 namespace {
 
-void expectNear(Vector3 a, Vector3 b, const char* what) {
+void expectClose(Vector3 a, Vector3 b, const char* what) {
   EXPECT_NEAR((a - b).magnitude(), 0, 1e-4f) << what << ": " << a.x << " " << a.y << " " << a.z;
 }
 
@@ -36,9 +36,9 @@ TEST(HubCarrier, TheCaliperSteersAndLeansWithTheWheelButNeverSpins) {
       engine.step(0.02f);
       SCOPED_TRACE(testing::Message() << "steer " << c.steer << " camber " << c.camber << " spin " << spin);
       const Quaternion held = holder.transform().rotation();
-      expectNear(held * Vector3::forward(), carrier * Vector3::forward(), "forward");
-      expectNear(held * Vector3::up(), carrier * Vector3::up(), "up");
-      expectNear(caliper.transform().position(), hub + carrier * Vector3{0, 0.08f, -0.1f}, "caliper");
+      expectClose(held * Vector3::forward(), carrier * Vector3::forward(), "forward");
+      expectClose(held * Vector3::up(), carrier * Vector3::up(), "up");
+      expectClose(caliper.transform().position(), hub + carrier * Vector3{0, 0.08f, -0.1f}, "caliper");
     }
   }
 }
