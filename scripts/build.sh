@@ -8,7 +8,10 @@ flavour=${1:-normal}
 jobs=${NEARMISS_BUILD_JOBS:-$(nproc)}
 case "$flavour" in
   normal)   dir=build;      args=() ;;
-  sanitize) dir=build-asan; args=(-DNEARMISS_SANITIZE=ON -DNEARMISS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  # -O1 with line tables: the sanitized tests run in about a third of the time they take at -O0, and the
+  # reports still name file and line.
+  sanitize) dir=build-asan; args=(-DNEARMISS_SANITIZE=ON -DNEARMISS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+                                  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1") ;;
   fuzz)     dir=build-fuzz; args=(-DNEARMISS_BUILD_FUZZ=ON -DNEARMISS_BUILD_TESTS=OFF -DNEARMISS_BUILD_BENCH=OFF
                                   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   release)  dir=build-release; args=(-DCMAKE_BUILD_TYPE=Release) ;;
