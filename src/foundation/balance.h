@@ -1,7 +1,8 @@
 #pragma once
-// Every change of a stored balance or counter ("Currency", "Token", "EXP", "TotalCombo") goes through
-// here, so that a sum saturates at the limits of the store's 32-bit integers instead of wrapping round to
-// the other sign. Purchases pass a negative amount.
+// Every change of a stored balance ("Currency", "Token", "EXP") goes through here, so that a sum saturates
+// at the limits of the store's 32-bit integers instead of wrapping round to the other sign, and its commit
+// is made durable. Purchases pass a negative amount. Counters that are progress, not money ("TotalCombo"),
+// sum with saturatedSum and ride the next durable commit.
 
 #include <cstdint>
 #include <string_view>
