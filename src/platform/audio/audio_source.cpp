@@ -33,8 +33,7 @@ void AudioSource::play() {
   playback_.playing = true;
   playback_.time = 0;
   Engine& e = engine();
-  AudioSystem::of(e).record(
-      {clip_->name, gameObject().name(), volume_, e.realtimeSinceStartup(), false, clip_->lengthSeconds});
+  AudioSystem::of(e).record(clip_->name, gameObject().name(), volume_, e.realtimeSinceStartup(), false, clip_->lengthSeconds);
 }
 
 void AudioSource::stop() {
@@ -49,9 +48,8 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
   }
   playback_.oneShotsLeft.push_back(std::max(clip->lengthSeconds, 0.0f));
   Engine& e = engine();
-  AudioSystem::of(e).record(
-      {clip->name, gameObject().name(), volume_ * std::max(volumeScale, 0.0f), e.realtimeSinceStartup(), true,
-       clip->lengthSeconds});
+  AudioSystem::of(e).record(clip->name, gameObject().name(), volume_ * std::max(volumeScale, 0.0f), e.realtimeSinceStartup(),
+                            true, clip->lengthSeconds);
 }
 
 bool AudioSource::heldByPause() const {

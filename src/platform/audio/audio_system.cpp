@@ -14,14 +14,26 @@ AudioSystem& AudioSystem::of(Engine& engine) {
 
 void AudioSystem::setListenerVolume(float volume) { listenerVolume_ = std::isnan(volume) ? 0 : clamp01(volume); }
 
-std::size_t AudioSystem::playedCount(std::string_view clip) const {
-  return static_cast<std::size_t>(
-      std::count_if(played_.begin(), played_.end(), [&](const PlayedSound& s) { return s.clip == clip; }));
+void PlayedLog::add(std::string_view clip, std::string_view source, float volume, double time, bool oneShot, float lengthSeconds) {
+  PlayedSound* slot = nullptr;
+  if (slots_.size() < capacity_) {
+    slot = &slots_.emplace_back();
+  } else {
+    slot = &slots_[oldest_];
+    oldest_ = (oldest_ + 1) % slots_.size();
+  }
+  slot->clip.assign(clip);
+  slot->source.assign(source);
+  slot->volume = volume;
+  slot->time = time;
+  slot->oneShot = oneShot;
+  slot->lengthSeconds = lengthSeconds;
 }
 
-void AudioSystem::record(PlayedSound sound) {
-  if (played_.size() == kMaxPlayedRecords) played_.pop_front();
-  played_.push_back(std::move(sound));
+std::size_t AudioSystem::playedCount(std::string_view clip) const {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < played_.size(); ++i) n += played_[i].clip == clip ? 1 : 0;
+  return n;
 }
 
 }  // namespace nm

@@ -97,7 +97,8 @@ void AudioOutput::update(Engine& engine) {
 
   const auto& played = system.played();
   std::size_t atLast = 0;
-  for (const PlayedSound& record : played) {
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    const PlayedSound& record = played[i];
     if (record.time < lastRecordTime_) continue;
     if (record.time == lastRecordTime_ && ++atLast <= recordsAtLastTime_) continue;
     if (record.oneShot && voices_.size() < kMaxVoices) {
@@ -108,7 +109,7 @@ void AudioOutput::update(Engine& engine) {
   if (!played.empty()) {
     const double newest = played.back().time;
     std::size_t atNewest = 0;
-    for (auto r = played.rbegin(); r != played.rend() && r->time == newest; ++r) ++atNewest;
+    while (atNewest < played.size() && played[played.size() - 1 - atNewest].time == newest) ++atNewest;
     lastRecordTime_ = newest;
     recordsAtLastTime_ = atNewest;
   }

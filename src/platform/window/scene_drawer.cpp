@@ -417,6 +417,7 @@ SceneDrawer::SceneDrawer()
     mesh.color0 = mesh.program->uniform("uColor0");
     mesh.color1 = mesh.program->uniform("uColor1");
     mesh.glow = mesh.program->uniform("uGlow");
+    mesh.lampCount = mesh.program->uniform("uLampCount");
   }
   constexpr MeshShape kShapes[] = {MeshShape::Box, MeshShape::Wheel, MeshShape::Road, MeshShape::GuardRail};
   for (const MeshShape shape : kShapes) shapes_[static_cast<std::size_t>(shape)] = upload(buildMeshGeometry(shape));
@@ -521,7 +522,8 @@ void SceneDrawer::addRenderer(const MeshRenderer& renderer) {
             .buffer = bufferFor(filter->sharedMesh()),
             .layer = renderer.gameObject().layer(),
             .glow = {0, 0},
-            .distance = 0};
+            .distance = 0,
+            .radius = 0};
   if (filter->sharedMesh()->lampsFollowLights) lampGlow(renderer, item.glow);
   for (int c = 0; c < 3; ++c) {
     const float lengthSquared = item.model.at(0, c) * item.model.at(0, c) + item.model.at(1, c) * item.model.at(1, c) +
@@ -661,6 +663,7 @@ void SceneDrawer::draw(const Engine& engine, int width, int height) {
       if (-eyeZ > radius && radius * pixelsPerRadian < -eyeZ * kSmallestPixels) return true;
       if (holdsEye(item.model, eye_)) return true;
       item.distance = -eyeZ;
+      item.radius = radius;
       return false;
     });
   };
@@ -676,6 +679,7 @@ void SceneDrawer::draw(const Engine& engine, int width, int height) {
 
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  warmUp(sharpening);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   drawItems(false);
@@ -738,7 +742,6 @@ void SceneDrawer::setFrameUniforms(GLuint program) const {
   glUniform1f(glGetUniformLocation(program, "uNight"), look_.night);
   glUniform1i(glGetUniformLocation(program, "uTex"), 0);
   const int lit = static_cast<int>(std::min<std::size_t>(lamps_.size(), kMaxLitLamps));
-  glUniform1i(glGetUniformLocation(program, "uLampCount"), lit);
   float positions[kMaxLitLamps * 4] = {};
   float colors[kMaxLitLamps * 3] = {};
   for (int i = 0; i < lit; ++i) {
@@ -755,7 +758,21 @@ void SceneDrawer::setFrameUniforms(GLuint program) const {
   glUniform3fv(glGetUniformLocation(program, "uLampColor"), kMaxLitLamps, colors);
 }
 
+int SceneDrawer::lampsReaching(const Item& item) const {
+  const Vector3 centre{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
+  int count = 0;
+  const std::size_t lit = std::min<std::size_t>(lamps_.size(), kMaxLitLamps);
+  for (std::size_t i = 0; i < lit; ++i) {
+    const Lamp& lamp = lamps_[i];
+    const float reach = lamp.range + item.radius;
+    if ((lamp.position - centre).sqrMagnitude() < reach * reach) count = static_cast<int>(i) + 1;
+  }
+  return count;
+}
+
 void SceneDrawer::drawItem(const Item& item, const MeshProgram& program) const {
+  // Every pixel pays for each lamp in the loop, so lamps out of the item's reach are left out of it.
+  glUniform1i(program.lampCount, lampsReaching(item));
   glUniformMatrix4fv(program.model, 1, GL_FALSE, item.model.m);
   // Head lamps burn all night; tail lamps glow dimly with them and brightly while braking.
   glUniform2f(program.glow, std::max(item.glow[0], look_.night), std::max(item.glow[1], 0.35f * look_.night));
@@ -791,10 +808,7 @@ void SceneDrawer::drawGlows() {
   if (dynamic_.empty()) return;
   glUseProgram(glowProgram_.id());
   glUniformMatrix4fv(glowProgram_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m);
-  glBindVertexArray(dynamicVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic_.size() * sizeof(float)), dynamic_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynamic_.size() / 9));
+  drawDynamic(GL_TRIANGLES);
 }
 
 void SceneDrawer::drawPlates() {
@@ -830,10 +844,7 @@ void SceneDrawer::drawPlates() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(fonts.TexID)));
   glUniform1i(textProgram_.uniform("uAtlas"), 0);
-  glBindVertexArray(dynamicVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic_.size() * sizeof(float)), dynamic_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynamic_.size() / 9));
+  drawDynamic(GL_TRIANGLES);
 }
 
 void SceneDrawer::drawWeather(float seconds) {
@@ -859,10 +870,7 @@ void SceneDrawer::drawWeather(float seconds) {
   glUseProgram(particleProgram_.id());
   glUniformMatrix4fv(particleProgram_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m);
   glUniform1f(particleProgram_.uniform("uPointSize"), 3.0f);
-  glBindVertexArray(dynamicVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic_.size() * sizeof(float)), dynamic_.data(), GL_STREAM_DRAW);
-  glDrawArrays(rain ? GL_LINES : GL_POINTS, 0, static_cast<GLsizei>(dynamic_.size() / 9));
+  drawDynamic(rain ? GL_LINES : GL_POINTS);
 }
 
 void SceneDrawer::drawSky(float seconds) {
@@ -915,10 +923,43 @@ void SceneDrawer::drawStreaks(float seconds) {
   glUseProgram(particleProgram_.id());
   glUniformMatrix4fv(particleProgram_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m);
   glUniform1f(particleProgram_.uniform("uPointSize"), 1.0f);
+  drawDynamic(GL_LINES);
+}
+
+void SceneDrawer::drawDynamic(GLenum mode) {
   glBindVertexArray(dynamicVao_);
   glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic_.size() * sizeof(float)), dynamic_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(dynamic_.size() / 9));
+  glDrawArrays(mode, 0, static_cast<GLsizei>(dynamic_.size() / 9));
+}
+
+void SceneDrawer::warmUp(bool sharpening) {
+  bool& done = warmed_[sharpening ? 1 : 0];
+  if (done) return;
+  done = true;
+  // With a zero view projection every vertex lands at w = 0, where the clipper drops it: nothing shows,
+  // but the driver builds each pass's pipeline for this target now, not when the pass first shows mid-race.
+  constexpr float kNowhere[16] = {};
+  dynamic_.assign(18, 0.0f);
+  for (const MeshProgram& mesh : meshPrograms_) {
+    glUseProgram(mesh.program->id());
+    glUniformMatrix4fv(mesh.program->uniform("uViewProj"), 1, GL_FALSE, kNowhere);
+    glBindVertexArray(shapes_[static_cast<std::size_t>(MeshShape::Box)].vao);
+    for (const bool transparent : {false, true}) {
+      (transparent ? glEnable : glDisable)(GL_BLEND);
+      glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+      glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    }
+  }
+  for (const GpuProgram* program : {&textProgram_, &particleProgram_, &glowProgram_}) {
+    glBlendFunc(program == &glowProgram_ ? GL_ONE : GL_SRC_ALPHA, program == &glowProgram_ ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program->id());
+    glUniformMatrix4fv(program->uniform("uViewProj"), 1, GL_FALSE, kNowhere);
+    for (const GLenum mode : {GL_TRIANGLES, GL_LINES, GL_POINTS}) drawDynamic(mode);
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 void SceneDrawer::sharpen(int width, int height) {

@@ -11,7 +11,8 @@
 //
 // Built meshes get their vertices on first draw, kept while the mesh lives. Needs a current OpenGL 3.3
 // context for its whole life. Nothing is allocated per frame once the lists have grown to the scene's size
-// and its meshes are built.
+// and its meshes are built; the driver is made to build every pass's pipeline on the first frame, so that a
+// pass that first shows mid-race (motion streaks, a fading car) costs no stall.
 
 #include <array>
 #include <memory>
@@ -63,7 +64,7 @@ private:
   // The mesh shader in one of its variants, with the locations of what changes per item.
   struct MeshProgram {
     std::unique_ptr<GpuProgram> program;
-    GLint model, normalMatrix, color0, color1, glow;
+    GLint model, normalMatrix, color0, color1, glow, lampCount;
   };
   struct BuiltBuffer {
     std::shared_ptr<const Mesh> mesh;  // held so that the key stays unique while the buffer lives
@@ -78,6 +79,7 @@ private:
     int layer;
     float glow[2];   // a head and a brake light beside it lit: 1, else 0
     float distance;  // from the eye along its view, once culled
+    float radius;    // of a sphere about its centre that holds it, once culled
   };
   struct Lamp {
     Vector3 position;
@@ -99,10 +101,16 @@ private:
   void drawStreaks(float seconds);
   void drawItems(bool transparent);
   void setFrameUniforms(GLuint program) const;
+  // How many of the lit lamps, nearest first, to shade the item with: up to the farthest that reaches it.
+  int lampsReaching(const Item& item) const;
   void drawItem(const Item& item, const MeshProgram& program) const;
   void drawGlows();
   void drawPlates();
   void drawWeather(float seconds);
+  // Uploads dynamic_'s vertices and draws them.
+  void drawDynamic(GLenum mode);
+  // Once per kind of target, before the first pass draws into it.
+  void warmUp(bool sharpening);
   void sharpen(int width, int height);
   void ensureTarget(int width, int height);
 
@@ -115,6 +123,7 @@ private:
   std::array<ShapeBuffer, 4> shapes_{};
   std::unordered_map<const Mesh*, BuiltBuffer> built_;
   std::uint64_t frames_ = 0;
+  std::array<bool, 2> warmed_{};  // by target: the window, the sharpening buffer
   GLuint dynamicVao_ = 0;
   GLuint dynamicVbo_ = 0;
   GLuint emptyVao_ = 0;
