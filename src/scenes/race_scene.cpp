@@ -49,8 +49,6 @@ constexpr float kGuardWidth = 1.2f;
 constexpr float kGuardHeight = 2.5f;
 constexpr float kSirenSeconds = 2;
 
-std::string name(std::string_view s) { return std::string(s); }
-
 // The road chain in the scene's model order, with a guard volume inside each barrier of every model.
 void buildRoad(Engine& engine, const RaceSceneContent& scene) {
   const RoadContent content = loadRoadContent();
@@ -187,10 +185,10 @@ Canvas& buildHud(Engine& engine, KB_GamePlayHandler& controller, KB_CarCamera& c
   popups.addComponent<KB_DynamicScoreDisplayer>().scoreText =
       &label(engine, {.name = "NearMissPopup", .parent = &popups, .size = {400, 110}}, "+0", 96);
 
-  button(engine, {.name = name(buttons::kPause), .parent = &root, .at = {-860, 380}, .pin = Pin::TopLeft, .size = {150, 72},
+  button(engine, {.name = std::string(buttons::kPause), .parent = &root, .at = {-860, 380}, .pin = Pin::TopLeft, .size = {150, 72},
                   .caption = "PauseButtonText", .icon = "pause"},
          controller, "Paused");
-  button(engine, {.name = name(buttons::kChangeCamera), .parent = &root, .at = {830, 480}, .pin = Pin::TopRight, .size = {200, 72},
+  button(engine, {.name = std::string(buttons::kChangeCamera), .parent = &root, .at = {830, 480}, .pin = Pin::TopRight, .size = {200, 72},
                   .caption = "CameraText", .icon = "camera"},
          camera, "ChangeCamera");
   return *root.getComponent<Canvas>();
@@ -293,11 +291,11 @@ void buildPause(Engine& engine, KB_GamePlayHandler& controller, GameObject& came
   caption(engine, {.name = "PauseTitle", .parent = &pausedOnly, .at = {-700, 200}, .pin = Pin::Left, .size = {300, 80}}, "PauseText",
           kTitleSize);
   constexpr Vector2 kSize{300, 84};
-  pause.resumeButton = &button(engine, {.name = name(buttons::kResume), .parent = &menu, .at = {-700, 90}, .pin = Pin::Left,
+  pause.resumeButton = &button(engine, {.name = std::string(buttons::kResume), .parent = &menu, .at = {-700, 90}, .pin = Pin::Left,
                                         .size = kSize, .caption = "ResumeText", .icon = "current"});
-  pause.restartButton = &button(engine, {.name = name(buttons::kRestart), .parent = &menu, .at = {-700, -20}, .pin = Pin::Left,
+  pause.restartButton = &button(engine, {.name = std::string(buttons::kRestart), .parent = &menu, .at = {-700, -20}, .pin = Pin::Left,
                                          .size = kSize, .caption = "RestartText", .icon = "next"});
-  pause.mainMenuButton = &button(engine, {.name = name(buttons::kMainMenu), .parent = &menu, .at = {-700, -130}, .pin = Pin::Left,
+  pause.mainMenuButton = &button(engine, {.name = std::string(buttons::kMainMenu), .parent = &menu, .at = {-700, -130}, .pin = Pin::Left,
                                           .size = kSize, .caption = "MainMenuText", .icon = "back"});
 
   GameObject& options = panel(engine, {.name = "Options", .parent = &menu});
@@ -323,13 +321,13 @@ void buildRaceScene(Engine& engine, const RaceSceneContent& scene) {
   GameObject& cameraObject = engine.create(ObjectDef{.name = "Main Camera", .tag = "MainCamera", .localPosition = {0, 3, -10}});
   cameraObject.addComponent<Camera>();
   KB_CarCamera& carCamera = cameraObject.addComponent<KB_CarCamera>();
-  engine.create(ObjectDef{.name = name(KB_CarCamera::kMirrorsName)}).addComponent<Camera>();
+  engine.create(ObjectDef{.name = std::string(KB_CarCamera::kMirrorsName)}).addComponent<Camera>();
 
   GameObject& controllerObject = engine.createObject(kRaceControllerName);
   auto& controller = controllerObject.addComponent<KB_GamePlayHandler>();
   controller.dayOrNight = scene.lighting;
   controller.spawnLocation = engine.create(ObjectDef{.name = kSpawnLocationName, .localPosition = {kSpawnX, 0.5f, kSpawnZ}});
-  GameObject& finish = engine.create(ObjectDef{.name = name(KB_PlayerHandler::kFinishName),
+  GameObject& finish = engine.create(ObjectDef{.name = std::string(KB_PlayerHandler::kFinishName),
                                                .localPosition = {0, KB_GamePlayHandler::kFinishHeight, kFinishStartZ}});
   auto& finishVolume = finish.addComponent<BoxCollider>();
   finishVolume.setSize(kFinishSize);

@@ -17,7 +17,7 @@ constexpr Vector2 kLabelSize{420, 60};
 constexpr Vector2 kImageSize{64, 64};
 constexpr Vector2 kSliderSize{400, 28};
 constexpr Color kBackdrop{0.02f, 0.03f, 0.07f, 0.62f};
-constexpr Color kCard{0.07f, 0.1f, 0.18f, 0.96f};
+constexpr Color kDialogCard{0.07f, 0.1f, 0.18f, 0.96f};
 
 Vector2 anchorOf(Pin pin) {
   switch (pin) {
@@ -76,7 +76,7 @@ GameObject& dialog(Engine& engine, const WidgetDef& def) {
   backdrop.getComponent<Image>()->setColor(kBackdrop);
   backdrop.addComponent<ClosesWithScreen>();
   GameObject& card = sized(engine, {.name = def.name + "Card", .parent = &backdrop, .at = def.at}, def.size.x > 0 ? def.size : Vector2{760, 420});
-  card.addComponent<Image>().setColor(kCard);
+  card.addComponent<Image>().setColor(kDialogCard);
   return card;
 }
 

@@ -7,7 +7,7 @@ namespace nm {
 
 namespace {
 
-WheelCatalogue read(const content::Json& object, std::string_view source) {
+WheelCatalogue readWheels(const content::Json& object, std::string_view source) {
   WheelCatalogue catalogue;
   const content::MemberReader r(object, std::string(source));
   const content::Json* wheels = r.array("wheels");
@@ -33,13 +33,13 @@ WheelCatalogue read(const content::Json& object, std::string_view source) {
 WheelCatalogue& WheelCatalogue::instance() {
   return content::contentOf<WheelCatalogue>(Engine::current(), [] {
     const auto object = content::loadObject(kResourcePath);
-    return object ? read(*object, std::string(kResourcePath) + ".json") : WheelCatalogue{};
+    return object ? readWheels(*object, std::string(kResourcePath) + ".json") : WheelCatalogue{};
   });
 }
 
 WheelCatalogue WheelCatalogue::fromJson(std::string_view text, std::string_view source) {
   const auto object = content::parseObject(text, source);
-  return object ? read(*object, source) : WheelCatalogue{};
+  return object ? readWheels(*object, source) : WheelCatalogue{};
 }
 
 }  // namespace nm
