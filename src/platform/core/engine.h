@@ -64,7 +64,7 @@ public:
   // ---- objects ----
   // New objects live in the loaded scene (or under their parent); children of an asset are assets.
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
-  GameObject& create(const ObjectDef& def);
+  GameObject& create(ObjectDef def);
   // An asset root: never updated, survives scene loads, used as the original of copies.
   GameObject& createAsset(std::string name);
   // Copies the original and its hierarchy with all components. The copy's root is named
@@ -200,10 +200,19 @@ private:
   void swapScene(int buildIndex);
   void advanceAsyncLoads();
 
+  // Whether no scene or kept component is a T, as far as the classes already checked against T tell;
+  // false when unsure. Lets a search for a type the scene lacks skip the walk over every object.
+  template <class T>
+  bool noneOfType() const;
+
   // hierarchy
   std::vector<GameObject*>& rootsFor(const GameObject& object);
   void detachFromParent(Transform& t);
-  GameObject& cloneTree(const GameObject& original, Transform* parent);
+  struct ClonePair {
+    const GameObject* from;
+    GameObject* to;
+  };
+  GameObject& cloneTree(const GameObject& original, Transform* parent, std::vector<ClonePair>& pairs);
 
   void realtimeFrame(std::chrono::steady_clock::time_point& last);
 
@@ -211,6 +220,7 @@ private:
   std::vector<GameObject*> roots_;  // scene and kept roots, in sibling order
   std::vector<GameObject*> assetRoots_;
   std::vector<Component*> updateList_, fixedList_, lateList_, renderList_;
+  std::vector<std::uint32_t> census_;  // live scene and kept components by class number
   std::vector<Component*> pendingStart_;
   std::vector<Component*> pendingAwake_;
   std::vector<GameObject*> destroyQueue_;
@@ -249,7 +259,18 @@ private:
 // ---- templates ----
 
 template <class T>
+bool Engine::noneOfType() const {
+  const std::vector<std::uint8_t>& answers = GameObject::answersFor<T>();
+  for (std::size_t type = 0; type < census_.size(); ++type) {
+    if (census_[type] == 0) continue;
+    if (type >= answers.size() || answers[type] != 2) return false;
+  }
+  return true;
+}
+
+template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
+  if (noneOfType<T>()) return nullptr;
   for (const auto& o : objects_) {
     if (o->isAsset() || o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
     if (T* t = o->getComponent<T>()) {
@@ -262,6 +283,7 @@ T* Engine::findObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
   std::vector<T*> found;
+  if (noneOfType<T>()) return found;
   for (const auto& o : objects_) {
     if (o->isAsset() || o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
     for (T* t : o->getComponents<T>()) {
