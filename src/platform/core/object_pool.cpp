@@ -5,6 +5,13 @@
 
 namespace nm::object_pool {
 
+#if defined(__SANITIZE_ADDRESS__)
+
+void* allocate(std::size_t size) { return ::operator new(size); }
+void release(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+#else
+
 namespace {
 
 constexpr std::size_t kGrain = alignof(std::max_align_t);
@@ -32,13 +39,6 @@ Pool& pool() {
 std::size_t grains(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 
 }  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-
-void* allocate(std::size_t size) { return ::operator new(size); }
-void release(void* block, std::size_t) noexcept { ::operator delete(block); }
-
-#else
 
 void* allocate(std::size_t size) {
   const std::size_t n = grains(size);

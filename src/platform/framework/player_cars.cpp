@@ -107,17 +107,6 @@ KB_PlayerCars read(const content::Json& object, std::string_view source) {
   return catalogue;
 }
 
-// Counts the lines logged while it lives.
-class LineCount final : public LogSink {
-public:
-  LineCount() { addLogSink(this); }
-  ~LineCount() override { removeLogSink(this); }
-  LineCount(const LineCount&) = delete;
-  LineCount& operator=(const LineCount&) = delete;
-  void write(LogLevel, std::string_view) override { ++lines; }
-  int lines = 0;
-};
-
 // The asset handles of a catalogue read before, resolved in the current engine.
 void resolveModels(const content::Json& object, std::string_view source, KB_PlayerCars& catalogue) {
   const content::MemberReader r(object, std::string(source));
@@ -150,7 +139,7 @@ KB_PlayerCars loadCatalogue() {
     return catalogue;
   }
   last.reset();
-  const LineCount problems;
+  const LogLineCount problems;
   auto object = content::parseObject(asset.text->text, source);
   if (!object) return {};
   KB_PlayerCars catalogue = read(*object, source);
