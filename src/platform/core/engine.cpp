@@ -58,6 +58,7 @@ GameObject& Engine::makeObject(std::string name, GameObject* parent, Residence r
   if (parent && parent->residence() == Residence::Kept && residence == Residence::Scene) residence = Residence::Kept;
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), residence));
   GameObject& object = *objects_.back();
+  object.made_ = objectsMade_++;
   if (parent) {
     object.transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&object.transform_);

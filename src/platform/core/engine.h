@@ -19,11 +19,13 @@
 // Main thread only. The engine made first is the current one (Engine::current()), which the Time
 // facade, routines and handles' users reach.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -204,6 +206,9 @@ private:
   // false when unsure. Lets a search for a type the scene lacks skip the walk over every object.
   template <class T>
   bool noneOfType() const;
+  // Calls visit on every active scene and kept object, skipping inactive subtrees.
+  template <class Visit>
+  void forEachActive(Visit&& visit) const;
 
   // hierarchy
   std::vector<GameObject*>& rootsFor(const GameObject& object);
@@ -254,6 +259,7 @@ private:
   double levelLoadTime_ = 0;
   double realtime_ = 0;
   std::uint64_t frameCount_ = 0;
+  std::uint64_t objectsMade_ = 0;
 };
 
 // ---- templates ----
@@ -268,9 +274,36 @@ bool Engine::noneOfType() const {
   return true;
 }
 
+template <class Visit>
+void Engine::forEachActive(Visit&& visit) const {
+  std::vector<const GameObject*> stack;
+  for (auto root = roots_.rbegin(); root != roots_.rend(); ++root) stack.push_back(*root);
+  while (!stack.empty()) {
+    const GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->destroyPending_ || !o->activeInHierarchy_) continue;  // nor is anything under it active
+    visit(*o);
+    const auto& children = o->transform_.children_;
+    for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(&(*child)->gameObject());
+  }
+}
+
 template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
   if (noneOfType<T>()) return nullptr;
+  if (!includeInactive) {
+    // The first made of the active ones, found without visiting the inactive panels and the assets.
+    T* first = nullptr;
+    std::uint64_t firstMade = UINT64_MAX;
+    forEachActive([&](const GameObject& o) {
+      if (o.made_ >= firstMade) return;
+      if (T* t = o.getComponent<T>(); t && t->enabled()) {
+        first = t;
+        firstMade = o.made_;
+      }
+    });
+    return first;
+  }
   for (const auto& o : objects_) {
     if (o->isAsset() || o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
     if (T* t = o->getComponent<T>()) {
@@ -284,6 +317,19 @@ template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
   std::vector<T*> found;
   if (noneOfType<T>()) return found;
+  if (!includeInactive) {
+    // In creation order, as the walk over every object would give them.
+    std::vector<std::pair<std::uint64_t, T*>> made;
+    forEachActive([&](const GameObject& o) {
+      for (T* t : o.getComponents<T>()) {
+        if (t->enabled()) made.emplace_back(o.made_, t);
+      }
+    });
+    std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    found.reserve(made.size());
+    for (const auto& entry : made) found.push_back(entry.second);
+    return found;
+  }
   for (const auto& o : objects_) {
     if (o->isAsset() || o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
     for (T* t : o->getComponents<T>()) {

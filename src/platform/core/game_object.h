@@ -110,6 +110,7 @@ private:
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
   Residence residence_;
+  std::uint64_t made_ = 0;  // creation order, for searches that walk the hierarchy
   object_pool::Vector<std::unique_ptr<Component>> components_;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "platform/core/engine.h"
 
@@ -62,6 +63,29 @@ TEST(TypeLookup, LargeComponentsAreMadeCopiedAndFound) {
   EXPECT_NE(copied, &cargo);
   EXPECT_EQ(copied->load.back(), 'x');
   EXPECT_EQ(engine.findObjectsOfType<Cargo>().size(), 2u);
+}
+
+// Searches among active objects answer in creation order, whatever the hierarchy's order, and skip what is
+// inactive, disabled, destroyed or an asset.
+TEST(TypeLookup, ActiveSearchesAnswerInCreationOrder) {
+  Engine engine;
+  GameObject& late = engine.createObject("Late");
+  GameObject& early = engine.createObject("Early");
+  Seat& first = engine.createObject("First", &late).addComponent<Seat>();
+  Seat& second = early.addComponent<Seat>();
+  Seat& third = late.addComponent<Seat>();
+  early.transform().setSiblingIndex(0);  // roots: Early, then Late
+  GameObject& hidden = engine.createObject("Hidden");
+  hidden.addComponent<Seat>();
+  hidden.setActive(false);
+  engine.createObject("Off").addComponent<Seat>().setEnabled(false);
+  engine.createAsset("Spare").addComponent<Seat>();
+
+  EXPECT_EQ(engine.findObjectOfType<Seat>(), &third);
+  EXPECT_EQ(engine.findObjectsOfType<Seat>(), (std::vector<Seat*>{&third, &second, &first}));
+  EXPECT_EQ(engine.findObjectsOfType<Seat>(true).size(), 5u);
+  engine.destroy(late);
+  EXPECT_EQ(engine.findObjectOfType<Seat>(), &second);
 }
 
 }  // namespace
