@@ -80,7 +80,7 @@ std::shared_ptr<Material> material(std::string name, Color color) {
 
 GameObject& child(Engine& engine, GameObject& parent, ObjectDef def) {
   def.parent = &parent;
-  return engine.create(def);
+  return engine.create(std::move(def));
 }
 
 GameObject& drawn(Engine& engine, GameObject& parent, ObjectDef def, std::shared_ptr<const Mesh> mesh,

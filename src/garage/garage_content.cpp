@@ -1,6 +1,7 @@
 #include "garage/garage_content.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -72,11 +73,8 @@ std::vector<AxleSetting> settings(const Json& root, const char* member) {
   return out;
 }
 
-}  // namespace
-
-GarageContent loadGarageContent() {
+GarageContent readGarageContent(const Asset& asset) {
   GarageContent content;
-  const Asset asset = Resources::load(GarageContent::kPath);
   const Json root = asset.text ? Json::parse(asset.text->text, nullptr, false) : Json();
   if (!root.is_object()) {
     logError(kSource + " cannot be read as a JSON object; every garage item is free");
@@ -105,6 +103,25 @@ GarageContent loadGarageContent() {
   } else {
     bad("luckyWheel");
   }
+  return content;
+}
+
+}  // namespace
+
+GarageContent loadGarageContent() {
+  // Every menu start reads the prices: a text read without a problem is kept with its prices, and a text
+  // with problems is read afresh, so each read logs them.
+  struct Read {
+    std::string text;
+    GarageContent content;
+  };
+  static std::optional<Read> last;
+  const Asset asset = Resources::load(GarageContent::kPath);
+  if (asset.text && last && last->text == asset.text->text) return last->content;
+  last.reset();
+  const LogLineCount problems;
+  GarageContent content = readGarageContent(asset);
+  if (asset.text && problems.lines == 0) last = Read{asset.text->text, content};
   return content;
 }
 

@@ -171,17 +171,21 @@ void ModApplierBase::applyCalipers() {
     if (!caliper[i]) return;
   }
   const bool show = inMenuScene();
+  // Every car copy shows its calipers as it wakes: the renderers are switched in place, with no list made.
+  const auto showVariant = [](const GameObject& variant, bool shown) {
+    for (const auto& component : variant.components()) {
+      if (auto* r = dynamic_cast<Renderer*>(component.get())) r->setEnabled(shown);
+    }
+  };
   for (std::size_t i = 0; i < kCaliperHolders; ++i) {
     Transform& holder = caliper[i]->transform();
-    for (Transform* variant : holder.children()) {
-      for (Renderer* r : variant->gameObject().getComponents<Renderer>()) r->setEnabled(false);
-    }
+    for (Transform* variant : holder.children()) showVariant(variant->gameObject(), false);
     if (caliperIndex < 0 || caliperIndex >= holder.childCount()) {
       logError(gameObject().name() + ": caliper holder " + std::to_string(i) + " has no variant " +
                std::to_string(caliperIndex));
       continue;
     }
-    for (Renderer* r : holder.child(caliperIndex).gameObject().getComponents<Renderer>()) r->setEnabled(show);
+    showVariant(holder.child(caliperIndex).gameObject(), show);
   }
   Prefs::setInt(keys::selectedCaliperKey(gameObject().name()), caliperIndex);
 }

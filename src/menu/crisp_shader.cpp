@@ -29,22 +29,23 @@ void crispPass(const FrameBuffer& src, FrameBuffer& dst, const Material& materia
   thread_local std::vector<float> luma;
   luma.resize(in.size());
   for (std::size_t i = 0; i < in.size(); ++i) luma[i] = luminance(in[i]);
-  const auto at = [&](int x, int y) { return luma[static_cast<std::size_t>(y) * width + x]; };
-
   for (int y = 0; y < height; ++y) {
-    const int up = std::max(y - 1, 0);
-    const int down = std::min(y + 1, height - 1);
+    // The rows above and below, the edge rows standing in for the missing ones.
+    const float* above = luma.data() + static_cast<std::size_t>(std::max(y - 1, 0)) * width;
+    const float* row = luma.data() + static_cast<std::size_t>(y) * width;
+    const float* below = luma.data() + static_cast<std::size_t>(std::min(y + 1, height - 1)) * width;
+    const Color* from = in.data() + static_cast<std::size_t>(y) * width;
+    Color* to = out.data() + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
       const int left = std::max(x - 1, 0);
       const int right = std::min(x + 1, width - 1);
-      const float centre = at(x, y);
-      const float blur = (at(left, up) + at(right, up) + at(left, down) + at(right, down) +
-                          2.0f * (at(x, up) + at(x, down) + at(left, y) + at(right, y)) + 4.0f * centre) /
+      const float centre = row[x];
+      const float blur = (above[left] + above[right] + below[left] + below[right] +
+                          2.0f * (above[x] + below[x] + row[left] + row[right]) + 4.0f * centre) /
                          16.0f;
       const float delta = std::clamp(strength * (centre - blur), -limit, limit);
-      const std::size_t i = static_cast<std::size_t>(y) * width + x;
-      const Color c = in[i];
-      out[i] = {std::max(0.0f, c.r + delta), std::max(0.0f, c.g + delta), std::max(0.0f, c.b + delta), c.a};
+      const Color c = from[x];
+      to[x] = {std::max(0.0f, c.r + delta), std::max(0.0f, c.g + delta), std::max(0.0f, c.b + delta), c.a};
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/resources/resources.h"
@@ -72,6 +74,39 @@ TEST(GarageContent, PricesOutsideZeroToTenMillionAreRefusedAndReadAsFree) {
                            "stickers[1]: 2147483647 is outside", "cambers[0].price: -5 is outside"}) {
     EXPECT_TRUE(log.containsError(line)) << line;
   }
+}
+
+// Each load reads the file as it is now, and a file with problems logs them on every load.
+TEST(GarageContent, EveryLoadSeesTheFileAsItIsNow) {
+  std::ifstream shippedFile(Resources::contentRoot() / "garage" / "items.json");
+  const std::string shipped((std::istreambuf_iterator<char>(shippedFile)), std::istreambuf_iterator<char>());
+  ASSERT_NE(shipped.find("\"Speed\": 1500"), std::string::npos);
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "garage");
+  const auto previous = Resources::contentRoot();
+  Resources::setContentRoot(dir.path());
+  const auto write = [&](const std::string& text) { std::ofstream(dir.path() / "garage" / "items.json") << text; };
+  std::string cheaper = shipped;
+  const std::string speed = "\"Speed\": 1500";
+  cheaper.replace(cheaper.find(speed), speed.size(), "\"Speed\": 1400");
+  LogCapture log;
+  write(shipped);
+  const int first = loadGarageContent().upgrades[0];
+  const int again = loadGarageContent().upgrades[0];
+  write(cheaper);
+  const int changed = loadGarageContent().upgrades[0];
+  const bool quiet = log.entries().empty();
+  write(R"({"paint": {}})");
+  loadGarageContent();
+  log.clear();
+  loadGarageContent();
+  Resources::setContentRoot(previous);
+
+  EXPECT_EQ(first, 1500);
+  EXPECT_EQ(again, 1500);
+  EXPECT_EQ(changed, 1400);
+  EXPECT_TRUE(quiet);
+  EXPECT_TRUE(log.containsError("upgrades"));
 }
 
 }  // namespace

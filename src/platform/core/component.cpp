@@ -1,12 +1,17 @@
 #include "platform/core/component.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/object_pool.h"
 
 namespace nm {
 
 Component::Component(const Component& other) : Referable(other), enabled_(other.enabled_) {}
 
 Component::~Component() = default;
+
+void* Component::operator new(std::size_t size) { return object_pool::allocate(size); }
+
+void Component::operator delete(void* block, std::size_t size) noexcept { object_pool::release(block, size); }
 
 bool Component::callOperation(std::string_view, const OperationArg&) { return false; }
 

@@ -17,7 +17,9 @@
 // Only callbacks a component overrides cost anything per frame. An exception thrown from any callback is
 // caught by the engine, logged with the component's type and the callback's name, and the frame goes on.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,10 @@ public:
   Component(const Component& other);
   Component& operator=(const Component&) = delete;
   ~Component() override;
+
+  // Components live in the object pool.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   virtual void awake() {}
   virtual void onEnable() {}
@@ -99,11 +105,16 @@ private:
   friend class GameObject;
 
   GameObject* object_ = nullptr;
+  // How a copy of the object copies this component; null for a component that cannot be copied.
+  std::unique_ptr<Component> (*clone_)(const Component&) = nullptr;
+  std::uint32_t type_ = 0;       // its class's number in the type checks of GameObject; 0 for none
   std::uint16_t overrides_ = 0;  // callback:: bits, set when the component is added
   bool enabled_ = true;
   bool activeAndEnabled_ = false;
   bool awoken_ = false;
   bool started_ = false;
+  bool awakeQueued_ = false;  // in the engine's pending awakes
+  bool startQueued_ = false;  // in the engine's pending starts
   bool destroyPending_ = false;
   bool dead_ = false;  // onDestroy ran; the engine drops it at the end of the frame
 };

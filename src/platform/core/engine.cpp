@@ -58,6 +58,7 @@ GameObject& Engine::makeObject(std::string name, GameObject* parent, Residence r
   if (parent && parent->residence() == Residence::Kept && residence == Residence::Scene) residence = Residence::Kept;
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), residence));
   GameObject& object = *objects_.back();
+  object.made_ = objectsMade_++;
   if (parent) {
     object.transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&object.transform_);
@@ -73,12 +74,14 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
   return makeObject(std::move(name), parent, Residence::Scene);
 }
 
-GameObject& Engine::create(const ObjectDef& def) {
-  GameObject& o = createObject(def.name, def.parent);
-  o.tag_ = def.tag;
+GameObject& Engine::create(ObjectDef def) {
+  GameObject& o = createObject(std::move(def.name), def.parent);
+  o.tag_ = std::move(def.tag);
   o.layer_ = def.layer;
   o.transform_.setLocalPosition(def.localPosition);
-  o.transform_.setLocalEulerAngles(def.localEulerAngles);
+  // Most objects stand unturned: no angles to convert.
+  const Vector3 angles = def.localEulerAngles;
+  if (angles.x != 0 || angles.y != 0 || angles.z != 0) o.transform_.setLocalEulerAngles(angles);
   o.transform_.setLocalScale(def.localScale);
   if (!def.active) o.setActive(false);
   return o;

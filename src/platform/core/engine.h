@@ -19,11 +19,13 @@
 // Main thread only. The engine made first is the current one (Engine::current()), which the Time
 // facade, routines and handles' users reach.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -64,7 +66,7 @@ public:
   // ---- objects ----
   // New objects live in the loaded scene (or under their parent); children of an asset are assets.
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
-  GameObject& create(const ObjectDef& def);
+  GameObject& create(ObjectDef def);
   // An asset root: never updated, survives scene loads, used as the original of copies.
   GameObject& createAsset(std::string name);
   // Copies the original and its hierarchy with all components. The copy's root is named
@@ -200,10 +202,22 @@ private:
   void swapScene(int buildIndex);
   void advanceAsyncLoads();
 
+  // Whether no scene or kept component is a T, as far as the classes already checked against T tell;
+  // false when unsure. Lets a search for a type the scene lacks skip the walk over every object.
+  template <class T>
+  bool noneOfType() const;
+  // Calls visit on every active scene and kept object, skipping inactive subtrees.
+  template <class Visit>
+  void forEachActive(Visit&& visit) const;
+
   // hierarchy
   std::vector<GameObject*>& rootsFor(const GameObject& object);
   void detachFromParent(Transform& t);
-  GameObject& cloneTree(const GameObject& original, Transform* parent);
+  struct ClonePair {
+    const GameObject* from;
+    GameObject* to;
+  };
+  GameObject& cloneTree(const GameObject& original, Transform* parent, std::vector<ClonePair>& pairs);
 
   void realtimeFrame(std::chrono::steady_clock::time_point& last);
 
@@ -211,6 +225,7 @@ private:
   std::vector<GameObject*> roots_;  // scene and kept roots, in sibling order
   std::vector<GameObject*> assetRoots_;
   std::vector<Component*> updateList_, fixedList_, lateList_, renderList_;
+  std::vector<std::uint32_t> census_;  // live scene and kept components by class number
   std::vector<Component*> pendingStart_;
   std::vector<Component*> pendingAwake_;
   std::vector<GameObject*> destroyQueue_;
@@ -244,12 +259,51 @@ private:
   double levelLoadTime_ = 0;
   double realtime_ = 0;
   std::uint64_t frameCount_ = 0;
+  std::uint64_t objectsMade_ = 0;
 };
 
 // ---- templates ----
 
 template <class T>
+bool Engine::noneOfType() const {
+  const std::vector<std::uint8_t>& answers = GameObject::answersFor<T>();
+  for (std::size_t type = 0; type < census_.size(); ++type) {
+    if (census_[type] == 0) continue;
+    if (type >= answers.size() || answers[type] != 2) return false;
+  }
+  return true;
+}
+
+template <class Visit>
+void Engine::forEachActive(Visit&& visit) const {
+  std::vector<const GameObject*> stack;
+  for (auto root = roots_.rbegin(); root != roots_.rend(); ++root) stack.push_back(*root);
+  while (!stack.empty()) {
+    const GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->destroyPending_ || !o->activeInHierarchy_) continue;  // nor is anything under it active
+    visit(*o);
+    const auto& children = o->transform_.children_;
+    for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(&(*child)->gameObject());
+  }
+}
+
+template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
+  if (noneOfType<T>()) return nullptr;
+  if (!includeInactive) {
+    // The first made of the active ones, found without visiting the inactive panels and the assets.
+    T* first = nullptr;
+    std::uint64_t firstMade = UINT64_MAX;
+    forEachActive([&](const GameObject& o) {
+      if (o.made_ >= firstMade) return;
+      if (T* t = o.getComponent<T>(); t && t->enabled()) {
+        first = t;
+        firstMade = o.made_;
+      }
+    });
+    return first;
+  }
   for (const auto& o : objects_) {
     if (o->isAsset() || o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
     if (T* t = o->getComponent<T>()) {
@@ -262,6 +316,20 @@ T* Engine::findObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
   std::vector<T*> found;
+  if (noneOfType<T>()) return found;
+  if (!includeInactive) {
+    // In creation order, as the walk over every object would give them.
+    std::vector<std::pair<std::uint64_t, T*>> made;
+    forEachActive([&](const GameObject& o) {
+      for (T* t : o.getComponents<T>()) {
+        if (t->enabled()) made.emplace_back(o.made_, t);
+      }
+    });
+    std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    found.reserve(made.size());
+    for (const auto& entry : made) found.push_back(entry.second);
+    return found;
+  }
   for (const auto& o : objects_) {
     if (o->isAsset() || o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
     for (T* t : o->getComponents<T>()) {

@@ -20,7 +20,7 @@ void Engine::detachFromParent(Transform& t) {
   }
 }
 
-GameObject& Engine::cloneTree(const GameObject& original, Transform* parent) {
+GameObject& Engine::cloneTree(const GameObject& original, Transform* parent, std::vector<ClonePair>& pairs) {
   GameObject& copy = makeObject(original.name_, parent ? parent->owner_ : nullptr, Residence::Scene);
   copy.tag_ = original.tag_;
   copy.layer_ = original.layer_;
@@ -29,13 +29,15 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent) {
   copy.transform_.localPosition_ = original.transform_.localPosition_;
   copy.transform_.localRotation_ = original.transform_.localRotation_;
   copy.transform_.localScale_ = original.transform_.localScale_;
+  copy.components_.reserve(original.components_.size());
+  copy.transform_.children_.reserve(original.transform_.children_.size());
+  pairs.push_back({&original, &copy});
   SlotTable::addRemap(SlotTable::refOf(original), SlotTable::refOf(copy));
-  for (std::size_t i = 0; i < original.components_.size(); ++i) {
-    const Component& c = *original.components_[i];
-    if (c.dead_) continue;
-    SlotTable::addRemap(SlotTable::refOf(c), SlotTable::reserve());
+  for (const auto& c : original.components_) {
+    if (c->dead_) continue;
+    SlotTable::addRemap(SlotTable::refOf(*c), SlotTable::reserve());
   }
-  for (const Transform* child : original.transform_.children_) cloneTree(*child->owner_, &copy.transform_);
+  for (const Transform* child : original.transform_.children_) cloneTree(*child->owner_, &copy.transform_, pairs);
   return copy;
 }
 
@@ -48,51 +50,35 @@ GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {
 GameObject& Engine::instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
   SceneBuild build(*this);
   SlotTable::beginRemap();
-  GameObject& copy = cloneTree(original, parent);
+  // Every object of the copy beside its original, parents before children.
+  std::vector<ClonePair> pairs;
+  GameObject& copy = cloneTree(original, parent, pairs);
   copy.name_ += "(Clone)";
 
   // Second pass: copy the components now that every slot of the copy is known, so handles remap.
-  struct Pair {
-    const GameObject* from;
-    GameObject* to;
-  };
-  std::vector<Pair> pairs;
-  std::vector<const Transform*> stackFrom{&original.transform_};
-  std::vector<Transform*> stackTo{&copy.transform_};
-  while (!stackFrom.empty()) {
-    const Transform* f = stackFrom.back();
-    Transform* t = stackTo.back();
-    stackFrom.pop_back();
-    stackTo.pop_back();
-    pairs.push_back({f->owner_, t->owner_});
-    for (std::size_t i = f->children_.size(); i-- > 0;) {
-      stackFrom.push_back(f->children_[i]);
-      stackTo.push_back(t->children_[i]);
-    }
-  }
-  for (const Pair& p : pairs) {
-    for (std::size_t i = 0; i < p.from->components_.size(); ++i) {
-      const Component& c = *p.from->components_[i];
+  for (const ClonePair& p : pairs) {
+    for (const auto& from : p.from->components_) {
+      const Component& c = *from;
       if (c.dead_) continue;
       const SlotRef reserved = SlotTable::remapped(SlotTable::refOf(c));
-      GameObject::CloneFn clone = p.from->cloneFns_[i];
-      if (!clone) {
+      if (!c.clone_) {
         logError(c.typeName() + " on \"" + p.from->name() + "\" cannot be copied; the copy goes without it");
         continue;
       }
-      std::unique_ptr<Component> dup = clone(c);
+      std::unique_ptr<Component> dup = c.clone_(c);
       dup->object_ = p.to;
+      dup->clone_ = c.clone_;
+      dup->type_ = c.type_;
       dup->overrides_ = c.overrides_;
       SlotTable::attach(reserved, *dup);
       p.to->components_.push_back(std::move(dup));
-      p.to->cloneFns_.push_back(clone);
     }
   }
   SlotTable::endRemap();
 
   copy.transform_.setPosition(position);
   copy.transform_.setRotation(rotation);
-  for (const Pair& p : pairs) {
+  for (const ClonePair& p : pairs) {
     for (const auto& c : p.to->components_) registerComponent(*c);
   }
   refreshActive(copy);

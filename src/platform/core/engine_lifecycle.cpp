@@ -9,6 +9,8 @@ namespace nm {
 
 void Engine::registerComponent(Component& c) {
   if (c.object_->isAsset()) return;
+  if (c.type_ >= census_.size()) census_.resize(c.type_ + 1, 0);
+  ++census_[c.type_];
   if (c.overrides_ & callback::kUpdate) updateList_.push_back(&c);
   if (c.overrides_ & callback::kFixedUpdate) fixedList_.push_back(&c);
   if (c.overrides_ & callback::kLateUpdate) lateList_.push_back(&c);
@@ -21,7 +23,10 @@ void Engine::refreshComponent(Component& c) {
   if (c.dead_ || o.isAsset()) return;
   if (o.activeInHierarchy_ && !c.awoken_) {
     if (deferDepth_ > 0) {
-      if (std::find(pendingAwake_.begin(), pendingAwake_.end(), &c) == pendingAwake_.end()) pendingAwake_.push_back(&c);
+      if (!c.awakeQueued_) {
+        c.awakeQueued_ = true;
+        pendingAwake_.push_back(&c);
+      }
       return;
     }
     c.awoken_ = true;
@@ -32,7 +37,8 @@ void Engine::refreshComponent(Component& c) {
   c.activeAndEnabled_ = want;
   if (want) {
     guarded(&c, "onEnable", [&] { c.onEnable(); });
-    if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end()) {
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
       pendingStart_.push_back(&c);
     }
   } else {
@@ -52,7 +58,7 @@ void Engine::refreshActive(GameObject& o) {
   // Callbacks may add components or children: iterate by index over what exists now.
   const std::size_t componentCount = o.components_.size();
   for (std::size_t i = 0; i < componentCount && i < o.components_.size(); ++i) refreshComponent(*o.components_[i]);
-  const std::vector<Transform*> children = o.transform_.children_;
+  const object_pool::Vector<Transform*> children = o.transform_.children_;
   for (Transform* child : children) {
     if (SlotTable::resolve(SlotTable::refOf(*child->owner_))) refreshActive(*child->owner_);
   }
@@ -65,7 +71,11 @@ void Engine::endDeferral() {
   while (!pendingAwake_.empty()) {
     std::vector<Component*> batch;
     batch.swap(pendingAwake_);
+    for (Component* c : batch) c->awakeQueued_ = false;
     for (Component* c : batch) refreshComponent(*c);
+    // The list keeps its room for the next copy.
+    batch.clear();
+    if (pendingAwake_.empty()) pendingAwake_.swap(batch);
   }
 }
 
@@ -73,6 +83,7 @@ void Engine::runStarts() {
   if (pendingStart_.empty()) return;
   std::vector<Component*> batch;
   batch.swap(pendingStart_);
+  for (Component* c : batch) c->startQueued_ = false;
   for (Component* c : batch) {
     if (c->dead_ || c->started_) continue;
     if (!c->activeAndEnabled_) continue;  // queued again when it is enabled again
@@ -121,7 +132,7 @@ void Engine::destroyNow(GameObject& object) {
 }
 
 void Engine::finishDestroy(GameObject& object) {
-  const std::vector<Transform*> children = object.transform_.children_;
+  const object_pool::Vector<Transform*> children = object.transform_.children_;
   for (Transform* child : children) {
     child->owner_->destroyPending_ = true;
     finishDestroy(*child->owner_);
@@ -141,6 +152,7 @@ void Engine::finishDestroy(Component& c) {
   }
   if (c.awoken_) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
   c.dead_ = true;
+  if (c.type_ < census_.size() && census_[c.type_] > 0) --census_[c.type_];
   somethingDied_ = true;
 }
 
@@ -191,14 +203,7 @@ void Engine::purgeDead() {
   std::erase_if(pendingAwake_, dead);
   for (auto& o : objects_) {
     if (o->destroyPending_ && !o->isAsset()) continue;
-    for (std::size_t i = 0; i < o->components_.size();) {
-      if (o->components_[i]->dead_) {
-        o->components_.erase(o->components_.begin() + static_cast<std::ptrdiff_t>(i));
-        o->cloneFns_.erase(o->cloneFns_.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        ++i;
-      }
-    }
+    std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; });
   }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) {
     if (!o->destroyPending_) return false;

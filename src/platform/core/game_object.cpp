@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/object_pool.h"
 
 namespace nm {
 
@@ -17,6 +18,10 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
+void* GameObject::operator new(std::size_t size) { return object_pool::allocate(size); }
+
+void GameObject::operator delete(void* block, std::size_t size) noexcept { object_pool::release(block, size); }
+
 void GameObject::setLayer(int layer) {
   if (layer < 0 || layer > 31) throw std::out_of_range("layer " + std::to_string(layer) + " is outside 0..31");
   layer_ = layer;
@@ -28,13 +33,20 @@ void GameObject::setActive(bool active) {
   engine_->refreshActive(*this);
 }
 
-Component& GameObject::attach(std::unique_ptr<Component> component, CloneFn clone, std::uint16_t overrides) {
+std::uint32_t GameObject::nextComponentType() {
+  static std::uint32_t next = 1;
+  return next++;
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> component, CloneFn clone, std::uint32_t type,
+                              std::uint16_t overrides) {
   Component& c = *component;
   c.object_ = this;
+  c.clone_ = clone;
+  c.type_ = type;
   c.overrides_ = overrides;
   SlotTable::bind(c);
   components_.push_back(std::move(component));
-  cloneFns_.push_back(clone);
   engine_->registerComponent(c);
   return c;
 }
@@ -61,7 +73,7 @@ bool GameObject::sendMessage(std::string_view operation, const OperationArg& arg
 bool GameObject::broadcastMessage(std::string_view operation, const OperationArg& arg) {
   if (!activeInHierarchy_) return false;
   bool any = sendMessage(operation, arg);
-  const std::vector<Transform*> children = transform_.children();
+  const object_pool::Vector<Transform*> children = transform_.children();
   for (Transform* child : children) {
     if (SlotTable::resolve(SlotTable::refOf(child->gameObject()))) any = child->gameObject().broadcastMessage(operation, arg) || any;
   }

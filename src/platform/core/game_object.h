@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/object_pool.h"
 #include "platform/core/operation.h"
 #include "platform/core/transform.h"
 
@@ -23,6 +24,10 @@ public:
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject() override;
+
+  // Objects live in the object pool.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   Engine& engine() const { return *engine_; }
   Transform& transform() { return transform_; }
@@ -64,7 +69,7 @@ public:
   template <class T>
   T* getComponentInParent() const;
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const object_pool::Vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Calls the operation on every component that declares it; inactive objects receive nothing. Returns
   // whether any component had it.
@@ -83,7 +88,18 @@ private:
   }
   template <class T>
   static std::uint16_t overridesOf();
-  Component& attach(std::unique_ptr<Component> component, CloneFn clone, std::uint16_t overrides);
+  Component& attach(std::unique_ptr<Component> component, CloneFn clone, std::uint32_t type, std::uint16_t overrides);
+
+  // Lookups ask every component whether it is a T: each class's answer is found by one dynamic_cast and
+  // kept, so a scan of the scene costs a table read per component.
+  static std::uint32_t nextComponentType();
+  template <class T>
+  static std::uint32_t componentTypeOf();
+  template <class T>
+  static T* as(Component& c);
+  // By class number: 0 not asked yet, 1 a T, 2 not a T.
+  template <class T>
+  static std::vector<std::uint8_t>& answersFor();
 
   Engine* engine_;
   Transform transform_;
@@ -94,8 +110,8 @@ private:
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
   Residence residence_;
-  std::vector<std::unique_ptr<Component>> components_;
-  std::vector<CloneFn> cloneFns_;  // parallel to components_
+  std::uint64_t made_ = 0;  // creation order, for searches that walk the hierarchy
+  object_pool::Vector<std::unique_ptr<Component>> components_;
 };
 
 // ---- templates ----
@@ -113,19 +129,44 @@ std::uint16_t GameObject::overridesOf() {
   return bits;
 }
 
+template <class T>
+std::uint32_t GameObject::componentTypeOf() {
+  static const std::uint32_t type = nextComponentType();
+  return type;
+}
+
+template <class T>
+std::vector<std::uint8_t>& GameObject::answersFor() {
+  static std::vector<std::uint8_t> answers;
+  return answers;
+}
+
+template <class T>
+T* GameObject::as(Component& c) {
+  std::vector<std::uint8_t>& answers = answersFor<T>();
+  if (c.type_ == 0) return dynamic_cast<T*>(&c);
+  if (c.type_ >= answers.size()) answers.resize(c.type_ + 1, 0);
+  std::uint8_t& answer = answers[c.type_];
+  if (answer == 2) return nullptr;
+  T* t = dynamic_cast<T*>(&c);
+  answer = t ? 1 : 2;
+  return t;
+}
+
 template <class T, class... Args>
 T& GameObject::addComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from nm::Component");
   CloneFn clone = nullptr;
   if constexpr (std::is_copy_constructible_v<T>) clone = &cloneAs<T>;
-  return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...), clone, overridesOf<T>()));
+  return static_cast<T&>(
+      attach(std::make_unique<T>(std::forward<Args>(args)...), clone, componentTypeOf<T>(), overridesOf<T>()));
 }
 
 template <class T>
 T* GameObject::getComponent() const {
   for (const auto& c : components_) {
     if (c->dead_) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = as<T>(*c)) return t;
   }
   return nullptr;
 }
@@ -135,7 +176,7 @@ std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> found;
   for (const auto& c : components_) {
     if (c->dead_) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    if (T* t = as<T>(*c)) found.push_back(t);
   }
   return found;
 }

@@ -1,6 +1,6 @@
 #include "platform/core/handle.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 namespace nm {
@@ -15,7 +15,10 @@ struct Slot {
 struct Table {
   std::vector<Slot> slots{Slot{}};  // slot 0 is the empty reference
   std::vector<std::uint32_t> freeList;
-  std::unordered_map<std::uint32_t, std::pair<SlotRef, SlotRef>> remap;  // index -> (original, copy)
+  // While copying: by the original's slot index, the original's ref and its copy's (an empty original
+  // means none). Kept between copies, so a copy allocates nothing here once the table has grown.
+  std::vector<std::pair<SlotRef, SlotRef>> remap;
+  std::vector<std::uint32_t> remapped;  // the indexes set in remap
   int remapDepth = 0;
 };
 
@@ -76,20 +79,27 @@ Referable* SlotTable::resolve(SlotRef ref) {
 
 void SlotTable::beginRemap() { ++table().remapDepth; }
 
-void SlotTable::addRemap(SlotRef from, SlotRef to) { table().remap[from.index] = {from, to}; }
+void SlotTable::addRemap(SlotRef from, SlotRef to) {
+  Table& t = table();
+  if (from.index >= t.remap.size()) t.remap.resize(std::max<std::size_t>(from.index + 1, t.slots.size()));
+  if (t.remap[from.index].first.index == 0) t.remapped.push_back(from.index);
+  t.remap[from.index] = {from, to};
+}
 
 void SlotTable::endRemap() {
   Table& t = table();
-  if (--t.remapDepth == 0) t.remap.clear();
+  if (--t.remapDepth > 0) return;
+  for (const std::uint32_t index : t.remapped) t.remap[index] = {};
+  t.remapped.clear();
 }
 
 bool SlotTable::remapping() { return table().remapDepth > 0; }
 
 SlotRef SlotTable::remapped(SlotRef ref) {
   const Table& t = table();
-  auto it = t.remap.find(ref.index);
-  if (it == t.remap.end() || !(it->second.first == ref)) return ref;
-  return it->second.second;
+  if (ref.index == 0 || ref.index >= t.remap.size()) return ref;
+  const auto& [from, to] = t.remap[ref.index];
+  return from == ref ? to : ref;
 }
 
 }  // namespace nm

@@ -36,6 +36,19 @@ struct LogEntry {
   std::string text;
 };
 
+// Counts the lines logged while it lives, on any thread: a reader that logged nothing met no problem.
+class LogLineCount final : public LogSink {
+public:
+  LogLineCount() { addLogSink(this); }
+  ~LogLineCount() override { removeLogSink(this); }
+  LogLineCount(const LogLineCount&) = delete;
+  LogLineCount& operator=(const LogLineCount&) = delete;
+
+  void write(LogLevel, std::string_view) override { ++lines; }
+
+  int lines = 0;
+};
+
 // Records every line logged while it lives, and keeps errors off stderr meanwhile.
 class LogCapture final : public LogSink {
 public:

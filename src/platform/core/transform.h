@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/object_pool.h"
 
 namespace nm {
 
@@ -61,7 +62,7 @@ public:
   int childCount() const { return static_cast<int>(children_.size()); }
   // Throws std::out_of_range for an index outside 0..childCount()-1.
   Transform& child(int index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  const object_pool::Vector<Transform*>& children() const { return children_; }
   int siblingIndex() const;
   void setSiblingIndex(int index);
   void setAsFirstSibling() { setSiblingIndex(0); }
@@ -81,7 +82,7 @@ private:
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  object_pool::Vector<Transform*> children_;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};

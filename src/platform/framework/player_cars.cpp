@@ -1,7 +1,11 @@
 #include "platform/framework/player_cars.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/core/log.h"
 #include "platform/framework/content_file.h"
+#include "platform/resources/resources.h"
 
 namespace nm {
 
@@ -103,14 +107,54 @@ KB_PlayerCars read(const content::Json& object, std::string_view source) {
   return catalogue;
 }
 
+// The asset handles of a catalogue read before, resolved in the current engine.
+void resolveModels(const content::Json& object, std::string_view source, KB_PlayerCars& catalogue) {
+  const content::MemberReader r(object, std::string(source));
+  r.read("bombedVehicleForBombMode", catalogue.bombedVehicleForBombMode);
+  const content::Json& cars = *object.find("cars");
+  for (std::size_t i = 0; i < catalogue.cars.size(); ++i) {
+    content::MemberReader(cars[i], content::elementName(r, "cars", i)).read("model", catalogue.cars[i].playerCar);
+  }
+}
+
+// Every engine reads the catalogue, and parsing and reading it cost more than the rest of a menu's start:
+// a text read without a problem is kept with what was read from it, and a later engine only resolves the
+// models in its own assets. A text with problems is read afresh each time, so each engine logs them.
+KB_PlayerCars loadCatalogue() {
+  struct Read {
+    std::string text;
+    content::Json object;
+    KB_PlayerCars catalogue;  // without its handles
+  };
+  static std::optional<Read> last;
+  const std::string source = std::string(KB_PlayerCars::kResourcePath) + ".json";
+  const Asset asset = Resources::load(KB_PlayerCars::kResourcePath);
+  if (!asset.text) {
+    content::loadObject(KB_PlayerCars::kResourcePath);  // logs why
+    return {};
+  }
+  if (last && last->text == asset.text->text) {
+    KB_PlayerCars catalogue = last->catalogue;
+    resolveModels(last->object, source, catalogue);
+    return catalogue;
+  }
+  last.reset();
+  const LogLineCount problems;
+  auto object = content::parseObject(asset.text->text, source);
+  if (!object) return {};
+  KB_PlayerCars catalogue = read(*object, source);
+  if (problems.lines == 0) {
+    KB_PlayerCars kept = catalogue;
+    kept.bombedVehicleForBombMode.reset();
+    for (Cars& car : kept.cars) car.playerCar.reset();
+    last = Read{asset.text->text, std::move(*object), std::move(kept)};
+  }
+  return catalogue;
+}
+
 }  // namespace
 
-KB_PlayerCars& KB_PlayerCars::instance() {
-  return content::contentOf<KB_PlayerCars>(Engine::current(), [] {
-    const auto object = content::loadObject(kResourcePath);
-    return object ? read(*object, std::string(kResourcePath) + ".json") : KB_PlayerCars{};
-  });
-}
+KB_PlayerCars& KB_PlayerCars::instance() { return content::contentOf<KB_PlayerCars>(Engine::current(), loadCatalogue); }
 
 KB_PlayerCars KB_PlayerCars::fromJson(std::string_view text, std::string_view source) {
   const auto object = content::parseObject(text, source);
