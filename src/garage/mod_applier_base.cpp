@@ -24,7 +24,7 @@ namespace nm {
 namespace {
 
 constexpr float kGroundRayLength = 10;
-constexpr float kMenuShadowHeight = 0.41f;
+constexpr float kMenuShadowHeight = 0.03f;  // just above the showroom turntable
 constexpr float kRaceShadowHeight = 0.05f;
 constexpr float kSirenLightOffset = 0.25f;
 
@@ -335,9 +335,8 @@ void ModApplierBase::fixedUpdate() {
     Transform& t = menuShadow->transform();
     const Vector3 p = t.position();
     t.setPosition({p.x, kMenuShadowHeight, p.z});
-    // The quaternion's components are taken as degrees, as the showroom always has.
-    const Quaternion q = t.rotation();
-    t.setEulerAngles({90, q.y, q.z});
+    // Flat on the turntable and turning with the car on it.
+    t.setEulerAngles({90, transform().eulerAngles().y, 0});
     return;
   }
   if (menuShadow) menuShadow->setActive(false);

@@ -250,7 +250,7 @@ void buildLoadingPanel(Menu& m, const MenuContent& content) {
   m.handler.loadingScreen = loading;
 }
 
-void buildOffers(Menu& m) {
+void buildPurchaseDialogs(Menu& m) {
   KB_MainMenuHandler& h = m.handler;
   GameObject* showroom = h.carSelectionMenu.get();
   h.buyCarOkPanel = m.messageDialog(*showroom, "BuyCarOkPanel", "BuyCarOkLabel", buttons::kCloseBuyCarOk);
@@ -303,7 +303,7 @@ void buildMenuScene(Engine& engine) {
   caption(engine, {.name = "CreditsTitle", .parent = handler.creditsMenu.get(), .at = {0, 120}, .size = {900, 100}}, "GameTitleText",
           kTitleSize);
   caption(engine, {.name = "CreditsText", .parent = handler.creditsMenu.get(), .at = {0, 0}, .size = {1100, 70}}, "CreditsLineText");
-  buildOffers(m);
+  buildPurchaseDialogs(m);
   buildGarage(m);
   buildCareer(m);
   buildAds(m);

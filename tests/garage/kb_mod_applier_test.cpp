@@ -301,7 +301,12 @@ TEST_F(KB_ModApplierTest, ShadowsFollowTheSceneEveryPhysicsStep) {
   engine.step(0.02f);
   KB_ModApplier& menu = applierOf(menuCar);
   EXPECT_TRUE(menu.golgeler[2]->activeSelf());
-  EXPECT_NEAR(menu.golgeler[2]->transform().position().y, 0.41f, 1e-4f);
+  // On the turntable under the car, turning with it, not through the car at hub height.
+  EXPECT_NEAR(menu.golgeler[2]->transform().position().y, 0.03f, 1e-4f);
+  menuCar.transform().setEulerAngles({0, 70, 0});
+  engine.step(0.02f);
+  EXPECT_NEAR(menu.golgeler[2]->transform().eulerAngles().x, 90, 1e-2f);
+  EXPECT_NEAR(menu.golgeler[2]->transform().eulerAngles().y, 70, 1e-2f);
 }
 
 class RecordingItem : public ApplierBindable {

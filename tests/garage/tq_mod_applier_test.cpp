@@ -12,7 +12,7 @@
 namespace nm::testing {
 namespace {
 
-const std::string kCar = "BTW N1(Clone)";
+const std::string kShownCar = "BTW N1(Clone)";
 
 // A car whose scene data carries TQ_ModApplier in place of KB_ModApplier.
 class TQ_ModApplierTest : public CarFixture {
@@ -27,18 +27,18 @@ protected:
 };
 
 TEST_F(TQ_ModApplierTest, SavesPaintUnconfirmedAndShowsThePlates) {
-  Prefs::setString(keys::plateKey(kCar), "TQ 1");
-  Prefs::setInt(keys::speedLevelKey(kCar), 5);
+  Prefs::setString(keys::plateKey(kShownCar), "TQ 1");
+  Prefs::setInt(keys::speedLevelKey(kShownCar), 5);
   TQ_ModApplier& applier = spawnCar();
   EXPECT_EQ(applier.plakaOn->getComponent<TextMesh>()->text(), "TQ 1");
   EXPECT_FLOAT_EQ(controllerOf(applier.gameObject()).maxspeed, applier.maxUpgradeSpeed);
 
-  Prefs::setString(keys::plateKey(kCar), "TQ 2");
+  Prefs::setString(keys::plateKey(kShownCar), "TQ 2");
   Prefs::setInt(keys::kUpgradeOnay, 7);
   applier.bodyColor = {1, 0, 0.5f, 1};
   applier.UpdateStats();
   EXPECT_EQ(applier.plakaArka->getComponent<TextMesh>()->text(), "TQ 2");
-  EXPECT_EQ(StoredValueCodec::GetColor(keys::bodyColorKey(kCar)), (Color{1, 0, 0.5f, 1}));
+  EXPECT_EQ(StoredValueCodec::GetColor(keys::bodyColorKey(kShownCar)), (Color{1, 0, 0.5f, 1}));
   EXPECT_EQ(Prefs::getInt(keys::kUpgradeOnay), 7) << "never read or written";
 }
 
@@ -51,7 +51,7 @@ public:
 TEST_F(TQ_ModApplierTest, LeavesTheOtherPlayersCarUntouched) {
   engine.addSystem<OtherPlayersRoom>();
   const float stockSpeed = controllerOf(tqModel).maxspeed;
-  StoredValueCodec::SetColor(keys::bodyColorKey(kCar), {0, 0, 0, 1});
+  StoredValueCodec::SetColor(keys::bodyColorKey(kShownCar), {0, 0, 0, 1});
   const auto before = prefs.store().entries();
   TQ_ModApplier& applier = spawnCar();
   applier.UpdateStats();

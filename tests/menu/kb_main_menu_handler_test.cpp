@@ -29,7 +29,7 @@
 namespace nm {
 namespace {
 
-constexpr float kFrame = 0.02f;
+constexpr float kMenuFrame = 0.02f;
 
 struct CatalogueEntry {
   std::string object;  // asset name; the copy is named object + "(Clone)"
@@ -197,7 +197,7 @@ TEST_F(KB_MainMenuHandlerTest, UnlockedCarAndStoredIndexOutsideTheCatalogue) {
   EXPECT_EQ(start().carIndex, 1);
   EXPECT_EQ(Prefs::getInt(owned(1)), 1);
   engine.destroy(handler->gameObject());
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
 
   Prefs::setInt(keys::kSelectedPlayerCarIndex, 17);
   EXPECT_EQ(start().carIndex, 0);
@@ -236,7 +236,7 @@ TEST_F(KB_MainMenuHandlerTest, CoinPurchaseComparesTheStoredBalance) {
       EXPECT_FALSE(shown("BuyOk"));
     }
     for (GameObject* o : engine.rootObjects()) engine.destroy(*o);
-    engine.step(kFrame);
+    engine.step(kMenuFrame);
   }
 }
 
@@ -250,7 +250,7 @@ TEST_F(KB_MainMenuHandlerTest, BridgeCarShowsItsMoneyPriceAndIsOwnedOnSuccess) {
 
   bridge().setPolicy(RewardPolicy::AlwaysFail);
   h.BuyCar();
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   EXPECT_FALSE(Prefs::hasKey(owned(3)));
   EXPECT_FALSE(shown("BuyOk"));
 
@@ -262,7 +262,7 @@ TEST_F(KB_MainMenuHandlerTest, BridgeCarShowsItsMoneyPriceAndIsOwnedOnSuccess) {
   EXPECT_EQ(bridge().events().front().kind, AdEventKind::RewardRequested);
   EXPECT_EQ(bridge().events().front().placement, "PlayerBuyCars");
   EXPECT_EQ(bridge().events().front().argument, "Car3(Clone)");
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   EXPECT_EQ(Prefs::getInt(owned(3)), 1);
   EXPECT_TRUE(shown("BuyOk"));
   EXPECT_EQ(text(h.carPrice), "已拥有");
@@ -278,7 +278,7 @@ TEST_F(KB_MainMenuHandlerTest, ALateAnswerOwnsTheCarThatWasBought) {
   EXPECT_EQ(h.carIndex, 4);
   ASSERT_EQ(bridge().openRequests().size(), 1u);
   bridge().answer(bridge().openRequests().front(), true);
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   EXPECT_EQ(Prefs::getInt(owned(3)), 1);
   EXPECT_FALSE(Prefs::hasKey(owned(4)));
   EXPECT_EQ(text(h.carPrice), "12元");
@@ -334,7 +334,7 @@ TEST_F(KB_MainMenuHandlerTest, CarPackOwnsEveryCarForGood) {
 
   h.BuyAllCar1();
   EXPECT_FALSE(Prefs::hasKey(keys::kUnlockPack));
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   EXPECT_TRUE(log.contains("购买全部汽车"));
   for (int i = 0; i < static_cast<int>(kCatalogue.size()); ++i) EXPECT_EQ(Prefs::getInt(owned(i)), 1) << i;
   EXPECT_EQ(Prefs::getInt(keys::kUnlockPack), 1);
@@ -348,7 +348,7 @@ TEST_F(KB_MainMenuHandlerTest, CarPackOwnsEveryCarForGood) {
   }
 
   engine.destroy(h.gameObject());
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   start();
   EXPECT_FALSE(shown("CarPack"));
 }
@@ -391,12 +391,12 @@ TEST_F(KB_MainMenuHandlerTest, StoredAdFreeHidesTheButtonAndSuppressesAds) {
 
 TEST_F(KB_MainMenuHandlerTest, BalanceLabelsFollowTheStoreEveryFrame) {
   KB_MainMenuHandler& h = start();
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   EXPECT_EQ(text(h.currency), "0");
   EXPECT_EQ(text(h.token), "0");
   Prefs::setInt(keys::kCurrency, 3500);
   Prefs::setInt(keys::kToken, -2);
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   EXPECT_EQ(text(h.currency), "3500");
   EXPECT_EQ(text(h.token), "-2");
 }
@@ -435,7 +435,7 @@ TEST_F(KB_MainMenuHandlerTest, TuningSettersSaveTheCarsTuning) {
   EXPECT_TRUE(h.currentModAppliers[0]->enabled());
 
   engine.destroy(copy(0));
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   h.SetSusp({1, 1});
   EXPECT_TRUE(log.containsError("no car on show"));
 }
@@ -512,7 +512,7 @@ TEST_F(KB_MainMenuHandlerTest, SelectionsWriteExactlyTheirKeys) {
       EXPECT_LE(h.async->buildIndex, 9) << what;
     }
     for (GameObject* o : engine.rootObjects()) engine.destroy(*o);
-    engine.step(kFrame);
+    engine.step(kMenuFrame);
   }
 }
 
@@ -531,16 +531,16 @@ TEST_F(KB_MainMenuHandlerTest, LoadingBarFollowsTheLoadUntilItIsDone) {
   auto load = std::make_shared<AsyncLoad>();
   h.async = load;
   load->progress = 0.6f;
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   EXPECT_FLOAT_EQ(h.loadingBar->value(), 0.6f);
   load->progress = 0.9f;
   load->done = true;
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   EXPECT_FLOAT_EQ(h.loadingBar->value(), 0.6f);
 
   h.SelectScene(4);
   EXPECT_TRUE(shown("Loading"));
-  for (int frames = 0; handler && frames < 100; ++frames) engine.step(kFrame);
+  for (int frames = 0; handler && frames < 100; ++frames) engine.step(kMenuFrame);
   EXPECT_FALSE(handler);
   EXPECT_EQ(engine.sceneBuildIndex(), 4);
 }
@@ -564,7 +564,7 @@ TEST_F(KB_MainMenuHandlerTest, InstanceFindsTheSceneHandler) {
   KB_MainMenuHandler& h = start();
   EXPECT_EQ(KB_MainMenuHandler::Instance(), &h);
   engine.destroy(h.gameObject());
-  engine.step(kFrame);
+  engine.step(kMenuFrame);
   EXPECT_EQ(KB_MainMenuHandler::Instance(), nullptr);
 }
 

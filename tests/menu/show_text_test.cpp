@@ -14,7 +14,7 @@
 namespace nm {
 namespace {
 
-constexpr float kFrame = 0.05f;
+constexpr float kTextFrame = 0.05f;
 
 // The tip label rests at height 300; the ShowText component sits on its own object.
 class ShowTextTest : public ::testing::Test {
@@ -22,7 +22,7 @@ protected:
   ShowTextTest() {
     labelObject.transform().setPosition({5, 300, 0});
     tips.tipText = label;
-    engine.step(kFrame);  // first start: the resting place is taken
+    engine.step(kTextFrame);  // first start: the resting place is taken
     labelObject.setActive(false);
   }
 
@@ -30,8 +30,8 @@ protected:
     EventCenter::Instance().TriggerEventListener<std::string>(kShowTipEvent, text);
   }
   void run(float seconds) {
-    const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) engine.step(kFrame);
+    const int frames = static_cast<int>(std::lround(seconds / kTextFrame));
+    for (int i = 0; i < frames; ++i) engine.step(kTextFrame);
   }
   float height() const { return labelObject.transform().position().y; }
   float alpha() const { return label.color().a; }

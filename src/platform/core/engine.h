@@ -349,8 +349,8 @@ T& Engine::addSystem(Args&&... args) {
 
 template <class T>
 T* Engine::system() const {
-  // Systems are only ever added: the first found stays the answer, kept by type for the lookups that ask
-  // every frame or every ray.
+  // The first found stays the answer, kept by type for the lookups that ask every frame or every ray; a
+  // scene load that renews a system (scene_renewal.h) clears what was kept.
   static const std::size_t type = nextSystemType();
   if (type < systemByType_.size() && systemByType_[type]) return static_cast<T*>(systemByType_[type]);
   for (const auto& s : systems_) {

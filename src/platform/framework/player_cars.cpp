@@ -79,7 +79,7 @@ void readVehicle(const content::MemberReader& e, const content::Json& entry, Veh
   }
 }
 
-KB_PlayerCars read(const content::Json& object, std::string_view source) {
+KB_PlayerCars readPlayerCars(const content::Json& object, std::string_view source) {
   KB_PlayerCars catalogue;
   const content::MemberReader r(object, std::string(source));
   r.read("bombedVehicleForBombMode", catalogue.bombedVehicleForBombMode);
@@ -142,7 +142,7 @@ KB_PlayerCars loadCatalogue() {
   const LogLineCount problems;
   auto object = content::parseObject(asset.text->text, source);
   if (!object) return {};
-  KB_PlayerCars catalogue = read(*object, source);
+  KB_PlayerCars catalogue = readPlayerCars(*object, source);
   if (problems.lines == 0) {
     KB_PlayerCars kept = catalogue;
     kept.bombedVehicleForBombMode.reset();
@@ -158,7 +158,7 @@ KB_PlayerCars& KB_PlayerCars::instance() { return content::contentOf<KB_PlayerCa
 
 KB_PlayerCars KB_PlayerCars::fromJson(std::string_view text, std::string_view source) {
   const auto object = content::parseObject(text, source);
-  return object ? read(*object, source) : KB_PlayerCars{};
+  return object ? readPlayerCars(*object, source) : KB_PlayerCars{};
 }
 
 }  // namespace nm

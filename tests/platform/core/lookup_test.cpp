@@ -11,13 +11,13 @@ namespace {
 struct Part : Component {};
 struct Motor : Part {};
 struct Seat : Component {};
-struct Wheel : Component {};
+struct Tyre : Component {};
 // Larger than the pool's blocks: taken from the heap.
 struct Cargo : Component {
   std::array<char, 10000> load{};
 };
 
-constexpr float kFrame = 0.02f;
+constexpr float kLookupFrame = 0.02f;
 
 // Lookups remember which classes are not a given type; a class that turns up later, a copy, a destroy and
 // an asset must all still be answered right.
@@ -26,30 +26,30 @@ TEST(TypeLookup, AnswersFollowWhatTheSceneHoldsNow) {
   GameObject& car = engine.createObject("Car");
   car.addComponent<Seat>();
   EXPECT_EQ(engine.findObjectOfType<Part>(true), nullptr);
-  EXPECT_TRUE(engine.findObjectsOfType<Wheel>(true).empty());
+  EXPECT_TRUE(engine.findObjectsOfType<Tyre>(true).empty());
 
   engine.createAsset("Spare").addComponent<Motor>();
   EXPECT_EQ(engine.findObjectOfType<Part>(true), nullptr);  // assets are never found
 
   Motor& motor = car.addComponent<Motor>();
-  Wheel& wheel = engine.createObject("Wheel", &car).addComponent<Wheel>();
+  Tyre& wheel = engine.createObject("Tyre", &car).addComponent<Tyre>();
   EXPECT_EQ(engine.findObjectOfType<Part>(true), &motor);
   EXPECT_EQ(car.getComponent<Part>(), &motor);
-  EXPECT_EQ(engine.findObjectOfType<Wheel>(true), &wheel);
+  EXPECT_EQ(engine.findObjectOfType<Tyre>(true), &wheel);
 
   GameObject& copy = engine.instantiate(car);
   EXPECT_EQ(engine.findObjectsOfType<Part>(true).size(), 2u);
-  EXPECT_EQ(engine.findObjectsOfType<Wheel>(true).size(), 2u);
+  EXPECT_EQ(engine.findObjectsOfType<Tyre>(true).size(), 2u);
 
   engine.destroy(motor);
   engine.destroy(wheel.gameObject());
-  engine.step(kFrame);
+  engine.step(kLookupFrame);
   ASSERT_EQ(engine.findObjectsOfType<Part>(true).size(), 1u);
   EXPECT_EQ(&engine.findObjectOfType<Part>(true)->gameObject(), &copy);
   engine.destroy(copy);
-  engine.step(kFrame);
+  engine.step(kLookupFrame);
   EXPECT_EQ(engine.findObjectOfType<Part>(true), nullptr);
-  EXPECT_EQ(engine.findObjectOfType<Wheel>(true), nullptr);
+  EXPECT_EQ(engine.findObjectOfType<Tyre>(true), nullptr);
 }
 
 TEST(TypeLookup, LargeComponentsAreMadeCopiedAndFound) {
