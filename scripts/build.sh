@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 flavour=${1:-normal}
 jobs=${NEARMISS_BUILD_JOBS:-$(nproc)}
 case "$flavour" in
-  normal)   dir=build;      args=() ;;
+  # Line tables only (-g1): backtraces name file and line, and a clean build costs about a quarter less
+  # than with full debug information.
+  normal)   dir=build;      args=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;
   # -O1 with line tables: the sanitized tests run in about a third of the time they take at -O0, and the
   # reports still name file and line.
   sanitize) dir=build-asan; args=(-DNEARMISS_SANITIZE=ON -DNEARMISS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
